@@ -1,0 +1,143 @@
+// Benchmark of the stock and account transfers against a floor program that
+// issues only the statements the transfers need. One case per process, so
+// that the peak resident memory belongs to that case alone; bench/run.sh
+// runs the matrix and prints the table.
+//
+//   korvat_transfer_bench generate <rows> <source.fdb>
+//   korvat_transfer_bench run <tool|floor> <embedded|server> <source.fdb> <rows>
+#include "ClientEnvironment.h"
+#include "FloorTransfer.h"
+#include "LoopbackServer.h"
+#include "ProcessMemory.h"
+#include "SourceGenerator.h"
+#include "TestDatabase.h"
+#include "WindowTransfer.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using korvat::test::TestDatabase;
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: korvat_transfer_bench generate <rows> <source.fdb>\n"
+                 "       korvat_transfer_bench run <tool|floor> <embedded|server> <source.fdb> <rows>\n");
+    return 2;
+}
+
+struct Case {
+    bool tool = true;
+    bool server = false;
+    QString sourceFile;
+    int rows = 0;
+};
+
+// Every carried card and account must be in the target with its entry.
+void verifyTarget(const QString& target, int expected)
+{
+    TestDatabase db = TestDatabase::attach(target);
+    for (const char* table : {"T_STOK", "T_STOK_HAREKET", "T_CARI", "T_DEKONT_HAREKET"}) {
+        const qint64 count = db.rowCount(QString::fromLatin1(table));
+        if (count != expected)
+            throw std::runtime_error(std::string(table) + " holds " + std::to_string(count) + " rows, expected " +
+                                     std::to_string(expected));
+    }
+}
+
+int runCase(const Case& c)
+{
+    korvat::test::TempFolder folder;
+    std::optional<korvat::test::LoopbackServer> server;
+    QString source = QFileInfo(c.sourceFile).absoluteFilePath();
+    QString target = folder.filePath(QStringLiteral("HEDEF.FDB"));
+    if (c.server) {
+        server.emplace();
+        server->start();
+        source = server->remoteName(source);
+        target = server->remoteName(server->databasePath(QStringLiteral("HEDEF.FDB")));
+    }
+    TestDatabase::create(target).detach();
+
+    double stockSeconds = 0;
+    double accountSeconds = 0;
+    qint64 baseline = 0;
+    qint64 peak = 0;
+    if (c.tool) {
+        bench::WindowTransfer transfer(source, target, folder.path());
+        transfer.open();
+        baseline = bench::residentBytes();
+        const bench::WindowTiming timing = transfer.run();
+        peak = bench::peakResidentBytes();
+        stockSeconds = timing.stockSeconds;
+        accountSeconds = timing.accountSeconds;
+        verifyTarget(target, bench::activeRows(c.rows));
+    } else {
+        bench::FloorTransfer transfer(source, target, QDateTime(QDate::currentDate(), QTime(21, 57, 33)));
+        transfer.attach();
+        baseline = bench::residentBytes();
+        const bench::FloorTiming timing = transfer.run();
+        peak = bench::peakResidentBytes();
+        stockSeconds = timing.stockSeconds;
+        accountSeconds = timing.accountSeconds;
+        verifyTarget(target, bench::activeRows(c.rows));
+    }
+    std::printf("RESULT kind=%s mode=%s n=%d carried=%d seconds=%.4f stock=%.4f accounts=%.4f "
+                "baseline=%lld peak=%lld\n",
+                c.tool ? "tool" : "floor", c.server ? "server" : "embedded", c.rows,
+                2 * bench::activeRows(c.rows), stockSeconds + accountSeconds, stockSeconds, accountSeconds,
+                static_cast<long long>(baseline), static_cast<long long>(peak));
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    korvat::prepareClientEnvironment();
+    const QStringList args = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list << QString::fromLocal8Bit(argv[i]);
+        return list;
+    }();
+    try {
+        if (args.size() == 3 && args[0] == QStringLiteral("generate")) {
+            QCoreApplication application(argc, argv);
+            bench::generateSource(args[2], args[1].toInt());
+            return 0;
+        }
+        if (args.size() == 5 && args[0] == QStringLiteral("run")) {
+            Case c;
+            c.tool = args[1] == QStringLiteral("tool");
+            c.server = args[2] == QStringLiteral("server");
+            c.sourceFile = args[3];
+            c.rows = args[4].toInt();
+            if ((!c.tool && args[1] != QStringLiteral("floor")) ||
+                (!c.server && args[2] != QStringLiteral("embedded")) || c.rows <= 0)
+                return usage();
+            // The floor needs no widgets; the window needs its application.
+            std::unique_ptr<QCoreApplication> application;
+            if (c.tool)
+                application = std::make_unique<QApplication>(argc, argv);
+            else
+                application = std::make_unique<QCoreApplication>(argc, argv);
+            return runCase(c);
+        }
+        return usage();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "korvat_transfer_bench: %s\n", error.what());
+        return 1;
+    }
+}
