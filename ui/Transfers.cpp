@@ -2,6 +2,7 @@
 // reads like the steps it carries out; the data work lives in the data layer.
 #include "DialogService.h"
 #include "ErrorText.h"
+#include "Errors.h"
 #include "GridBinding.h"
 #include "TransferGuard.h"
 #include "TransferScope.h"
@@ -119,10 +120,10 @@ void TL_Devir::Button1Click()
         eksikleriSor(QStringLiteral("Grubu"), dm->qryGrubu, dm->Q_Grubu, QStringLiteral("GRUBU"));
     if (!carried)
         return;
-    hedefiYedekle();
     PageControl1->setCurrentWidget(tbGrubu);
     PageControl2->setCurrentWidget(tbGrubu2);
     TransferGuard guard(this, m_gridBindings, ProgressBar1);
+    hedefiYedekle(guard);
 
     const std::array<FieldCopy, 3> copies = {{
         {dm->qryGrubuGRUBU, u"grubu"},
@@ -156,10 +157,10 @@ void TL_Devir::Button2Click()
         eksikleriSor(QStringLiteral("Stok"), dm->qryStok, dm->Q_Stok, QStringLiteral("STOK_KODU"));
     if (!carried)
         return;
-    hedefiYedekle();
     PageControl1->setCurrentWidget(tbStok);
     PageControl2->setCurrentWidget(tbStok2);
     TransferGuard guard(this, m_gridBindings, ProgressBar1);
+    hedefiYedekle(guard);
 
     const std::array<FieldCopy, 29> copies = {{
         {dm->qryStokSTOK_KODU, u"Stok_kodu"},
@@ -252,10 +253,10 @@ void TL_Devir::Button3Click()
         eksikleriSor(QStringLiteral("Cari"), dm->qryCari, dm->Q_Cari, QStringLiteral("CARI_KODU"));
     if (!carried)
         return;
-    hedefiYedekle();
     PageControl1->setCurrentWidget(tbCari);
     PageControl2->setCurrentWidget(tbCari2);
     TransferGuard guard(this, m_gridBindings, ProgressBar1);
+    hedefiYedekle(guard);
 
     const std::array<FieldCopy, 10> copies = {{
         {dm->qryCariCARI_KODU, u"Cari_kodu"},
@@ -320,6 +321,8 @@ void TL_Devir::CariHareketAktar()
             qry.paramByName(QStringLiteral("turu_id")).setAsString(QStringLiteral("2"));
         }
         qry.execute();
+    } catch (const korvat::ConnectionLostError&) {
+        throw;  // no refused entry: without the server the transfer cannot go on
     } catch (const std::exception& error) {
         // The account stays carried without its entry. The first failure is
         // told with its reason and the operator decides whether to go on;
