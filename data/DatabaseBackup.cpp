@@ -58,7 +58,7 @@ DatabaseBackup::DatabaseBackup(Connection& connection)
     }
 }
 
-void DatabaseBackup::writeTo(QIODevice& out)
+void DatabaseBackup::writeTo(QIODevice& out, const std::function<void()>& afterPiece)
 {
     ClientLibrary& client = *m_client;
     ServiceHandle service(m_client);
@@ -103,6 +103,8 @@ void DatabaseBackup::writeTo(QIODevice& out)
             break;
         if (out.write(reply.data() + 3, length) != length)
             throw LayerError(QStringLiteral("Yedek dosyası yazılamadı: %1").arg(out.errorString()));
+        if (afterPiece)
+            afterPiece();
     }
     service.reset();
 }

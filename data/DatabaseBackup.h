@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -24,8 +25,9 @@ public:
     explicit DatabaseBackup(Connection& connection);
 
     // Writes the whole backup to `out`; throws the server's error, or a
-    // LayerError when `out` refuses a write.
-    void writeTo(QIODevice& out);
+    // LayerError when `out` refuses a write. `afterPiece` runs after each
+    // piece of the stream is written.
+    void writeTo(QIODevice& out, const std::function<void()>& afterPiece = {});
 
 private:
     std::shared_ptr<ClientLibrary> m_client;

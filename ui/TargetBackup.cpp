@@ -31,7 +31,8 @@ QString backupFilePath(const QString& folder, const QString& databaseName, const
     return path;
 }
 
-QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, const QDateTime& now)
+QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, const QDateTime& now,
+                             const std::function<void()>& afterPiece)
 {
     if (!target.connected() || target.attachmentNumber() == m_backedUpAttachment)
         return QString();
@@ -44,7 +45,7 @@ QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, 
     if (!file.open(QIODevice::WriteOnly))
         throw backupFailed(path, file.errorString());
     try {
-        korvat::DatabaseBackup(target).writeTo(file);
+        korvat::DatabaseBackup(target).writeTo(file, afterPiece);
     } catch (const korvat::DataError& error) {
         file.cancelWriting();
         throw backupFailed(path, error.message());

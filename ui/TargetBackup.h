@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace korvat {
 class Connection;
 }
@@ -15,8 +17,9 @@ public:
     // Backs the attached target up into `folder` unless this attachment was
     // backed up already; returns the file written, empty when none was. A
     // backup that fails throws, with nothing left of the file, and is tried
-    // again by the next transfer.
-    QString ensure(korvat::Connection& target, const QString& folder, const QDateTime& now);
+    // again by the next transfer. `afterPiece` runs after each piece written.
+    QString ensure(korvat::Connection& target, const QString& folder, const QDateTime& now,
+                   const std::function<void()>& afterPiece = {});
 
 private:
     quint64 m_backedUpAttachment = 0;

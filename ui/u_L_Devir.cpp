@@ -415,10 +415,12 @@ std::optional<CarriedRows> TL_Devir::eksikleriSor(const QString& baslik, const k
     }
 }
 
-void TL_Devir::hedefiYedekle()
+void TL_Devir::hedefiYedekle(TransferGuard& guard)
 {
+    // A large target takes a while: the window keeps painting meanwhile.
     const QString written =
-        m_targetBackup.ensure(dm->IBDatabase2, dm->backupFolder(), QDateTime::currentDateTime());
+        m_targetBackup.ensure(dm->IBDatabase2, dm->backupFolder(), QDateTime::currentDateTime(),
+                              [&guard] { guard.keepPainting(); });
     if (written.isEmpty())
         return;
     lblYedek->setText(QStringLiteral("Son yedek: %1").arg(QDir::toNativeSeparators(written)));

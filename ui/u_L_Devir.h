@@ -14,6 +14,7 @@
 #include <vector>
 
 class GridBinding;
+class TransferGuard;
 class Tdm;
 
 class QCheckBox;
@@ -150,7 +151,7 @@ private:
     // the ones to leave out.
     // Backs the target up before the session first writes into it, and
     // shows where in the status line; a failed backup stops the transfer.
-    void hedefiYedekle();
+    void hedefiYedekle(TransferGuard& guard);
     std::optional<CarriedRows> eksikleriSor(const QString& baslik, const korvat::DataSet& kaynak,
                                             const korvat::DataSet& hedef, const QString& kodSutunu);
 
