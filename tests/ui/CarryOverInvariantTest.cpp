@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 using korvat::test::RandomShape;
 using korvat::test::SchemaOptions;
@@ -30,6 +32,9 @@ const QStringList kStokNotCopied = {u"STOK_ID"_s,  u"GRUBU_ID"_s, u"STOK_TIPI_ID
                                     u"CIKAN"_s,    u"ENVANTER"_s, u"MALIYET"_s,      u"SATIS_FIYATI_2"_s,
                                     u"SON_ALIS"_s, u"SON_SATIS"_s};
 const QStringList kCariNotCopied = {u"CARI_ID"_s, u"BORC"_s, u"ALACAK"_s, u"BAKIYE"_s};
+
+// The code that a trigger of the sequences' targets refuses in every master table.
+const QString kRefusedCode = u"RED"_s;
 
 // A value as the transfers carry it: its text, 15 significant digits for a
 // number, the empty text for NULL.
@@ -354,42 +359,65 @@ private slots:
     void aSequenceOfPressesKeepsWhatItsCompletedPressesCarried_data()
     {
         QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("throughServer");
         for (quint32 seed = 101; seed <= 110; ++seed)
-            QTest::addRow("seed %u", seed) << seed;
+            QTest::addRow("seed %u", seed) << seed << false;
+        for (quint32 seed = 111; seed <= 112; ++seed)
+            QTest::addRow("seed %u through a server", seed) << seed << true;
     }
 
     // Random presses of the three transfers, the box about rows already in
-    // the target answered at random, some stock presses failing half-way.
-    // At the end every completed press's rows are there as its answer said,
-    // nothing of a failed or cancelled one, the rows the target had are
-    // unchanged, and the one backup restores to the target as it was.
+    // the target answered at random, some presses failing half-way (a number
+    // the target cannot take, a trigger refusing a code), the last one cut
+    // by a stop request (or the server's loss when the target is reached
+    // through a server). At the end every completed press's rows are there
+    // as its answer said, nothing of a failed, cancelled or cut one, the
+    // rows the target had are unchanged, and the one backup restores to the
+    // target as it was.
     void aSequenceOfPressesKeepsWhatItsCompletedPressesCarried()
     {
         QFETCH(quint32, seed);
+        QFETCH(bool, throughServer);
         QRandomGenerator random(seed);
         const RandomShape shape{int(random.bounded(2, 12)), int(random.bounded(2, 30)),
                                 int(random.bounded(2, 20))};
+        const SchemaOptions targetOptions{.stokSiraNoSmallInt = true};
+        korvat::test::LoopbackServer* server = nullptr;
+        if (throughServer) {
+            server = &korvat::test::loopbackServer();
+            h->targetPath = server->createDatabase(u"seq-%1.fdb"_s.arg(seed), targetOptions);
+        }
         {
             TestDatabase source = h->createSource();
             korvat::test::fillRandomSource(source, seed, shape);
             sourceGroups = readTable(source, korvat::test::kGrubuTable);
             sourceCards = readTable(source, korvat::test::kStokTable, u"where AKTIFLIK = 1"_s);
             sourceAccounts = readTable(source, korvat::test::kCariTable, u"where AKTIFLIK = 1"_s);
-            TestDatabase target = h->createTarget(SchemaOptions{.stokSiraNoSmallInt = true});
+            TestDatabase target =
+                throughServer ? TestDatabase::attach(h->targetPath) : h->createTarget(targetOptions);
             korvat::test::fillRandomTarget(target, seed);
+            // The product's own rule against one code, in each master table.
+            target.exec(u"create exception REFUSED_CODE 'kod reddedildi'"_s);
+            for (const auto& [table, column] :
+                 {std::pair{"T_GRUBU", "GRUBU"}, {"T_STOK", "STOK_KODU"}, {"T_CARI", "CARI_KODU"}})
+                target.exec(u"create trigger %1_REFUSED for %1 before insert as begin "
+                            "if (new.%2 = '%3') then exception REFUSED_CODE; end"_s.arg(
+                                QLatin1String(table), QLatin1String(column), kRefusedCode));
         }
         const TargetState before(h->targetPath);
         h->chooseSourceAndTarget();
 
         struct Kind {
             QPushButton* button;
+            korvat::DataSet* target;
             const Table* source;
             const char* table;
             const char* codeColumn;
         };
-        const std::array<Kind, 3> kinds = {{{h->window->Button1, &sourceGroups, "T_GRUBU", "GRUBU"},
-                                            {h->window->Button2, &sourceCards, "T_STOK", "STOK_KODU"},
-                                            {h->window->Button3, &sourceAccounts, "T_CARI", "CARI_KODU"}}};
+        const std::array<Kind, 3> kinds = {
+            {{h->window->Button1, &dm->Q_Grubu, &sourceGroups, "T_GRUBU", "GRUBU"},
+             {h->window->Button2, &dm->Q_Stok, &sourceCards, "T_STOK", "STOK_KODU"},
+             {h->window->Button3, &dm->Q_Cari, &sourceAccounts, "T_CARI", "CARI_KODU"}}};
         std::array<QStringList, 3> expectedCodes;
         int expectedStockEntries = 0;
         int expectedAccountEntries = 0;
@@ -399,55 +427,89 @@ private slots:
                 code.chop(1);
             return code;
         };
-        for (int press = 0; press < 6; ++press) {
+        // Changes one source row's column for the next press; `undo` puts it back.
+        const auto setSourceValue = [&](const Kind& kind, int row, const char* column,
+                                        const QVariant& value) {
+            TestDatabase::attach(h->sourcePath)
+                .exec(u"update %1 set %2 = ? where %3 = ?"_s.arg(
+                          QLatin1String(kind.table), QLatin1String(column), kind.source->columns.first()),
+                      {value, kind.source->rows[row][0]});
+            h->chooseSource(h->sourcePath);
+        };
+        const int presses = 7;
+        for (int press = 0; press < presses; ++press) {
+            const bool last = press == presses - 1;
             const int k = int(random.bounded(3));
             const Kind& kind = kinds[k];
+            const int sourceRows = int(kind.source->rows.size());
+
+            // A row half-way that the target refuses: a card whose number its
+            // SMALLINT cannot take, or a row whose code its trigger refuses.
+            const int failing =
+                !last && sourceRows > 0 && random.bounded(3) == 0 ? int(random.bounded(sourceRows)) : -1;
+            const bool byTrigger = failing >= 0 && (k != 1 || random.bounded(2) == 0);
+            const auto codeOf = [&](int i) {
+                return i == failing && byTrigger ? kRefusedCode
+                                                 : trimmed(kind.source->value(i, kind.codeColumn).toString());
+            };
+
             QSet<QString> inTarget;
             for (const QVariantList& row : h->committed(
                      u"select %1 from %2"_s.arg(QLatin1String(kind.codeColumn), QLatin1String(kind.table))))
                 if (!trimmed(row[0].toString()).isEmpty())
                     inTarget.insert(trimmed(row[0].toString()));
             QList<int> carried;
-            for (int i = 0; i < kind.source->rows.size(); ++i)
+            for (int i = 0; i < sourceRows; ++i)
                 carried.append(i);
-            const auto isInTarget = [&](int i) {
-                return inTarget.contains(trimmed(kind.source->value(i, kind.codeColumn).toString()));
-            };
+            const auto isInTarget = [&](int i) { return inTarget.contains(codeOf(i)); };
             const bool asked = std::any_of(carried.begin(), carried.end(), isInTarget);
-            const DialogButton answer = asked ? std::array{DialogButton::Yes, DialogButton::No,
-                                                           DialogButton::Cancel}[random.bounded(3)]
-                                              : DialogButton::No;
+            const DialogButton answer = asked && !last ? std::array{DialogButton::Yes, DialogButton::No,
+                                                                    DialogButton::Cancel}[random.bounded(3)]
+                                                       : DialogButton::No;
             if (answer == DialogButton::Yes)
                 carried.removeIf(isInTarget);
             if (answer == DialogButton::Cancel)
                 carried.clear();
-
-            // A card half-way whose number the target cannot take.
-            const int failing = k == 1 && !sourceCards.rows.isEmpty() && random.bounded(3) == 0
-                                    ? int(random.bounded(int(sourceCards.rows.size())))
-                                    : -1;
             const bool fails = failing >= 0 && carried.contains(failing);
-            if (failing >= 0) {
-                TestDatabase::attach(h->sourcePath)
-                    .exec(u"update T_STOK set SIRA_NO = 40000 where STOK_ID = %1"_s.arg(
-                        sourceCards.rows[failing][0].toInt()));
-                h->chooseSource(h->sourcePath);
-            }
+
+            if (failing >= 0 && byTrigger)
+                setSourceValue(kind, failing, kind.codeColumn, kRefusedCode);
+            else if (failing >= 0)
+                setSourceValue(kind, failing, "SIRA_NO", 40000);
             const bool balances = random.bounded(2) == 1, positiveOnly = random.bounded(2) == 1;
             h->window->chStokBakiye->setChecked(balances);
             h->window->ch_PozitifStok->setChecked(positiveOnly);
 
+            // The last press is cut after a random number of its rows: by a
+            // request to end, as a termination signal makes it, or by the
+            // loss of the server. Either keeps nothing of it.
+            std::optional<AfterPosts> cut;
+            if (last && !carried.isEmpty())
+                cut.emplace(*kind.target, int(random.bounded(1, int(carried.size()) + 1)), [&] {
+                    if (server)
+                        server->kill();
+                    else
+                        h->window->requestEnd();
+                });
+            const int messagesAfter = cut && !server ? 0 : 1;
+
             backedUp = backedUp || answer != DialogButton::Cancel;
             if (asked)
-                h->transferAgain(kind.button, answer);
+                h->transferAgain(kind.button, answer, messagesAfter);
             else
-                h->transfer(kind.button);
-            if (failing >= 0) {
-                TestDatabase::attach(h->sourcePath)
-                    .exec(u"update T_STOK set SIRA_NO = ? where STOK_ID = ?"_s,
-                          {sourceCards.value(failing, "SIRA_NO"), sourceCards.rows[failing][0]});
-                h->chooseSource(h->sourcePath);
+                h->transfer(kind.button, messagesAfter);
+            if (cut) {
+                QVERIFY(!cut->action);  // it ran
+                if (server) {
+                    server->start();
+                    QCOMPARE(h->dialogs.lastCall().icon, DialogIcon::Error);
+                }
+                break;
             }
+            if (failing >= 0 && byTrigger)
+                setSourceValue(kind, failing, kind.codeColumn, kind.source->value(failing, kind.codeColumn));
+            else if (failing >= 0)
+                setSourceValue(kind, failing, "SIRA_NO", kind.source->value(failing, "SIRA_NO"));
             if (fails) {
                 QVERIFY2(h->messages().last().endsWith(u"Bu aktarımda yazılan kayıtlar geri alındı."_s),
                          qPrintable(h->messages().last()));
