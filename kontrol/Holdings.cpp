@@ -64,17 +64,16 @@ std::vector<Entry> readStockEntries(ReadOnlyDatabase& database)
 {
     std::vector<Entry> entries;
     database.select(QStringLiteral("T_STOK_HAREKET"),
-                    QStringLiteral("select ID, STOK_ID, TURU_ID, KAYIT_ID, FIYAT, TARIH, GIREN "
+                    QStringLiteral("select STOK_ID, TURU_ID, KAYIT_ID, FIYAT, TARIH, GIREN "
                                    "from T_STOK_HAREKET where TURU_ID = 8"),
                     [&](const SqlDescriptorArea& area) {
                         Entry entry;
-                        entry.id = integerColumn(area, 0).value_or(0);
-                        entry.owner = integerColumn(area, 1);
-                        entry.type = valueColumn(area, 2);
-                        entry.record = valueColumn(area, 3);
-                        entry.price = valueColumn(area, 4);
-                        entry.when = timestampColumn(area, 5);
-                        entry.in = valueColumn(area, 6);
+                        entry.owner = integerColumn(area, 0);
+                        entry.type = valueColumn(area, 1);
+                        entry.record = valueColumn(area, 2);
+                        entry.price = valueColumn(area, 3);
+                        entry.when = timestampColumn(area, 4);
+                        entry.in = valueColumn(area, 5);
                         entries.push_back(std::move(entry));
                     });
     return entries;
@@ -84,15 +83,14 @@ std::vector<Entry> readAccountEntries(ReadOnlyDatabase& database)
 {
     std::vector<Entry> entries;
     database.select(QStringLiteral("T_DEKONT_HAREKET"),
-                    QStringLiteral("select ID, CARI_ID, TURU_ID, TARIH, GIREN, CIKAN from T_DEKONT_HAREKET"),
+                    QStringLiteral("select CARI_ID, TURU_ID, TARIH, GIREN, CIKAN from T_DEKONT_HAREKET"),
                     [&](const SqlDescriptorArea& area) {
                         Entry entry;
-                        entry.id = integerColumn(area, 0).value_or(0);
-                        entry.owner = integerColumn(area, 1);
-                        entry.type = valueColumn(area, 2);
-                        entry.when = timestampColumn(area, 3);
-                        entry.in = valueColumn(area, 4);
-                        entry.out = valueColumn(area, 5);
+                        entry.owner = integerColumn(area, 0);
+                        entry.type = valueColumn(area, 1);
+                        entry.when = timestampColumn(area, 2);
+                        entry.in = valueColumn(area, 3);
+                        entry.out = valueColumn(area, 4);
                         entries.push_back(std::move(entry));
                     });
     return entries;

@@ -30,9 +30,10 @@ struct MasterRow {
     std::optional<double> price;
 };
 
-// A row of T_STOK_HAREKET (type 8 only) or T_DEKONT_HAREKET.
+// A row of T_STOK_HAREKET (type 8 only) or T_DEKONT_HAREKET: only the
+// columns a carry-over writes, since every other column, the key included,
+// belongs to the product and may be named anything.
 struct Entry {
-    qint64 id = 0;
     std::optional<qint64> owner;  // STOK_ID or CARI_ID
     std::optional<QDateTime> when;
     FieldValue type;

@@ -323,15 +323,19 @@ private:
 
         const QString ownerColumn =
             area == Area::Cards ? QStringLiteral("STOK_ID") : QStringLiteral("CARI_ID");
+        // An entry is told by what it holds: the movement tables' own key
+        // is the product's, not the carry-over's.
+        const QString amountColumn = area == Area::Cards ? QStringLiteral("GIREN") : QStringLiteral("BAKIYE");
         for (const int e : pool) {
             const Entry& entry = entries[e];
             const QString owner = entry.owner ? QString::number(*entry.owner) : QString();
+            const QString amount = area == Area::Cards ? text(entry.in) : number(balanceOf(entry));
             if (entry.owner && pairOfKey.contains(*entry.owner))
                 report(DifferenceKind::UnexpectedEntry, area, &target[pairs[pairOfKey[*entry.owner]].target],
-                       QStringLiteral("ID"), QString(), QString::number(entry.id));
+                       amountColumn, QString(), amount);
             else
-                report(DifferenceKind::StrayEntry, area, nullptr, QStringLiteral("ID"), QString(),
-                       QString::number(entry.id), ownerColumn + QLatin1Char('=') + owner);
+                report(DifferenceKind::StrayEntry, area, nullptr, amountColumn, QString(), amount,
+                       ownerColumn + QLatin1Char('=') + owner);
         }
     }
 
