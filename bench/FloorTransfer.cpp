@@ -1,5 +1,6 @@
 #include "FloorTransfer.h"
 
+#include "CarryOver.h"
 #include "ParameterBinding.h"
 #include "RawClient.h"
 #include "Schema.h"
@@ -28,44 +29,11 @@ struct FloorTransfer::Attachments {
 
 namespace {
 
+namespace carryover = korvat::carryover;
+
 // The source columns that the transfers copy, by their target column names.
-const QStringList kStockCopies = {
-    QStringLiteral("STOK_KODU"),
-    QStringLiteral("STOK_ADI"),
-    QStringLiteral("GRUBU"),
-    QStringLiteral("EK_MENU"),
-    QStringLiteral("SATIS_FIYATI"),
-    QStringLiteral("ALIS_FIYATI"),
-    QStringLiteral("SIRA_NO"),
-    QStringLiteral("RESIM_YERI"),
-    QStringLiteral("BIRIM"),
-    QStringLiteral("STOK_TIPI"),
-    QStringLiteral("AKTIFLIK"),
-    QStringLiteral("BARKOD"),
-    QStringLiteral("KISA_YOL"),
-    QStringLiteral("KDV"),
-    QStringLiteral("SATIS_ISKONTO"),
-    QStringLiteral("ALIS_ISKONTO"),
-    QStringLiteral("A_KDV"),
-    QStringLiteral("S_KDV"),
-    QStringLiteral("ACIKLAMA"),
-    QStringLiteral("KAR_MARJI"),
-    QStringLiteral("YERLI_URUN_FT"),
-    QStringLiteral("AGIRLIK_TIPI"),
-    QStringLiteral("TERAZI_PLU"),
-    QStringLiteral("KRITIK_SEVIYE"),
-    QStringLiteral("BIRIM_AGIRLIK_FIYAT"),
-    QStringLiteral("AGIRLIK"),
-    QStringLiteral("KAPMANYA"),
-    QStringLiteral("KMP_M"),
-    QStringLiteral("KMP_M2"),
-};
-const QStringList kAccountCopies = {
-    QStringLiteral("CARI_KODU"), QStringLiteral("CARI_ADI"), QStringLiteral("TELEFON"),
-    QStringLiteral("TELEFON2"),  QStringLiteral("VERGI_NO"), QStringLiteral("VERGI_DAIRESI"),
-    QStringLiteral("ADRES"),     QStringLiteral("ADRES2"),   QStringLiteral("ACIKLAMA"),
-    QStringLiteral("AKTIFLIK"),
-};
+const QStringList kStockCopies = carryover::sourceNames(carryover::cardColumns());
+const QStringList kAccountCopies = carryover::sourceNames(carryover::accountColumns());
 
 const QByteArray kStockEntry =
     "insert into t_stok_hareket (stok_id,turu_id,kayit_id,fiyat,tarih,giren) values (?,?,?,?,?,?)";
@@ -205,7 +173,7 @@ FloorTiming FloorTransfer::run()
 
     // Stock cards and their opening entries (every card, as with the
     // stock balance box checked and the positive-only box off).
-    const ISC_TIMESTAMP day = korvat::encodeTimestamp(QDateTime(m_transferDateTime.date(), QTime(0, 0)));
+    const ISC_TIMESTAMP day = korvat::encodeTimestamp(carryover::stockEntryTime(m_transferDateTime.date()));
     const TableCarry cards{korvat::schema::stokQuery(),
                            korvat::schema::stokStatements().insert,
                            kStockCopies,
@@ -220,14 +188,13 @@ FloorTiming FloorTransfer::run()
                                            columnIndex(row, QStringLiteral("MALIYET"))};
         return [&row, &day, onHand, prices](DescriptorArea& entry, qint64 key) {
             entry.setInteger(0, key);
-            entry.setInteger(1, 8);
-            entry.setInteger(2, 1);
-            entry.setNull(3);
-            for (int price : prices)
-                if (row.doubleAt(price) > 0) {
-                    entry.setDouble(3, row.doubleAt(price));
-                    break;
-                }
+            entry.setInteger(1, carryover::kStockEntryType);
+            entry.setInteger(2, carryover::kStockEntryRecord);
+            if (const std::optional<double> price = carryover::openingPrice(
+                    row.doubleAt(prices[0]), row.doubleAt(prices[1]), row.doubleAt(prices[2])))
+                entry.setDouble(3, *price);
+            else
+                entry.setNull(3);
             entry.setTimestamp(4, day);
             entry.setDouble(5, row.doubleAt(onHand));
         };
@@ -250,20 +217,10 @@ FloorTiming FloorTransfer::run()
         return [&row, &when, balance](DescriptorArea& entry, qint64 key) {
             entry.setInteger(0, key);
             entry.setTimestamp(2, when);
-            const double bakiye = row.doubleAt(balance);
-            if (bakiye > 0) {
-                entry.setInteger(1, 1);
-                entry.setDouble(3, bakiye);
-                entry.setDouble(4, 0);
-            } else if (bakiye < 0) {
-                entry.setInteger(1, 2);
-                entry.setDouble(3, 0);
-                entry.setDouble(4, -bakiye);
-            } else {
-                entry.setNull(1);
-                entry.setNull(3);
-                entry.setNull(4);
-            }
+            const carryover::OpeningBalance opening = carryover::openingBalance(row.doubleAt(balance));
+            opening.type ? entry.setInteger(1, *opening.type) : entry.setNull(1);
+            opening.debit ? entry.setDouble(3, *opening.debit) : entry.setNull(3);
+            opening.credit ? entry.setDouble(4, *opening.credit) : entry.setNull(4);
         };
     });
     write.commit();

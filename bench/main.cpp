@@ -8,6 +8,7 @@
 #include "ClientCallCounts.h"
 #include "ClientEnvironment.h"
 #include "FloorTransfer.h"
+#include "Kontrol.h"
 #include "LoopbackServer.h"
 #include "ProcessMemory.h"
 #include "SourceGenerator.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QTextStream>
 
 #include <cstdio>
 #include <exception>
@@ -43,8 +45,9 @@ struct Case {
 };
 
 // Every carried card and account must be in the target with its entry, and
-// every entry on a carried card or account.
-void verifyTarget(const QString& target, int expected)
+// every entry on a carried card or account; then the check, with the rules
+// of a carry-over that the transfers use, must find the target matching.
+void verifyTarget(const QString& source, const QString& target, int expected)
 {
     TestDatabase db = TestDatabase::attach(target);
     for (const char* table : {"T_STOK", "T_STOK_HAREKET", "T_CARI", "T_DEKONT_HAREKET"}) {
@@ -60,6 +63,16 @@ void verifyTarget(const QString& target, int expected)
                                  "(select 1 from T_CARI c where c.CARI_ID = d.CARI_ID)) from RDB$DATABASE"));
     if (strays.toLongLong() != 0)
         throw std::runtime_error(std::to_string(strays.toLongLong()) + " opening entries on no carried row");
+    db.detach();
+
+    korvat::kontrol::Options options;
+    options.source = source;
+    options.target = target;
+    options.stockEntries = korvat::kontrol::StockEntries::All;
+    QString out;
+    QTextStream outStream(&out), errStream(&out);
+    if (korvat::kontrol::runKontrol(options, outStream, errStream) != korvat::kontrol::Matches)
+        throw std::runtime_error("the check finds the target different:\n" + out.toStdString());
 }
 
 using CallCounts = std::vector<std::pair<const char*, quint64>>;
@@ -119,12 +132,12 @@ int runCase(const Case& c)
         bench::WindowTransfer transfer(source, target, folder.path());
         transfer.open();
         m = measure(c, transfer);
-        verifyTarget(target, bench::activeRows(c.rows));
+        verifyTarget(source, target, bench::activeRows(c.rows));
     } else {
         bench::FloorTransfer transfer(source, target, QDateTime(QDate::currentDate(), QTime(21, 57, 33)));
         transfer.attach();
         m = measure(c, transfer);
-        verifyTarget(target, bench::activeRows(c.rows));
+        verifyTarget(source, target, bench::activeRows(c.rows));
     }
     std::printf("RESULT kind=%s mode=%s n=%d carried=%d seconds=%.4f stock=%.4f accounts=%.4f cpu=%.4f "
                 "baseline=%lld peak=%lld\n",

@@ -1,5 +1,6 @@
 #include "Holdings.h"
 
+#include "CarryOver.h"
 #include "PackedValues.h"
 #include "ReadOnlyDatabase.h"
 
@@ -41,7 +42,7 @@ std::vector<MasterRow> readMaster(
                         if (keyed)
                             row.key = integerColumn(area, 0).value_or(0);
                         row.copied = packColumns(area, first, int(columns.size()));
-                        row.code = packColumns(area, first, 1);
+                        row.code = carryover::matchingCode(textColumn(area, first)).toUtf8();
                         if (extra)
                             extra(row, area, first + int(columns.size()));
                         rows.push_back(std::move(row));
@@ -51,13 +52,10 @@ std::vector<MasterRow> readMaster(
     return rows;
 }
 
-// The first positive of the last purchase price, the purchase price and the cost.
 std::optional<double> openingPrice(const SqlDescriptorArea& area, int first)
 {
-    for (int index = first; index < first + 3; ++index)
-        if (const std::optional<double> price = numberColumn(area, index); price && *price > 0)
-            return price;
-    return std::nullopt;
+    return carryover::openingPrice(numberColumn(area, first), numberColumn(area, first + 1),
+                                   numberColumn(area, first + 2));
 }
 
 std::vector<Entry> readStockEntries(ReadOnlyDatabase& database)
@@ -65,7 +63,8 @@ std::vector<Entry> readStockEntries(ReadOnlyDatabase& database)
     std::vector<Entry> entries;
     database.select(QStringLiteral("T_STOK_HAREKET"),
                     QStringLiteral("select STOK_ID, TURU_ID, KAYIT_ID, FIYAT, TARIH, GIREN "
-                                   "from T_STOK_HAREKET where TURU_ID = 8"),
+                                   "from T_STOK_HAREKET where TURU_ID = %1")
+                        .arg(carryover::kStockEntryType),
                     [&](const SqlDescriptorArea& area) {
                         Entry entry;
                         entry.owner = integerColumn(area, 0);
@@ -104,27 +103,19 @@ const QString cariTable = QStringLiteral("T_CARI");
 
 const QStringList& groupColumns()
 {
-    static const QStringList columns = columnList({"GRUBU", "SIRA_NO", "KISA_YOL"});
+    static const QStringList columns = carryover::sourceNames(carryover::groupColumns());
     return columns;
 }
 
 const QStringList& cardColumns()
 {
-    static const QStringList columns =
-        columnList({"STOK_KODU",     "STOK_ADI",     "GRUBU",      "EK_MENU",       "SATIS_FIYATI",
-                    "ALIS_FIYATI",   "SIRA_NO",      "RESIM_YERI", "BIRIM",         "STOK_TIPI",
-                    "AKTIFLIK",      "BARKOD",       "KISA_YOL",   "KDV",           "SATIS_ISKONTO",
-                    "ALIS_ISKONTO",  "A_KDV",        "S_KDV",      "ACIKLAMA",      "KAR_MARJI",
-                    "YERLI_URUN_FT", "AGIRLIK_TIPI", "TERAZI_PLU", "KRITIK_SEVIYE", "BIRIM_AGIRLIK_FIYAT",
-                    "AGIRLIK",       "KAPMANYA",     "KMP_M",      "KMP_M2"});
+    static const QStringList columns = carryover::sourceNames(carryover::cardColumns());
     return columns;
 }
 
 const QStringList& accountColumns()
 {
-    static const QStringList columns =
-        columnList({"CARI_KODU", "CARI_ADI", "TELEFON", "TELEFON2", "VERGI_NO", "VERGI_DAIRESI", "ADRES",
-                    "ADRES2", "ACIKLAMA", "AKTIFLIK"});
+    static const QStringList columns = carryover::sourceNames(carryover::accountColumns());
     return columns;
 }
 

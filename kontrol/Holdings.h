@@ -13,8 +13,8 @@ namespace korvat::kontrol {
 
 class ReadOnlyDatabase;
 
-// The columns each transfer copies through their text forms, the code first:
-// what the window carries, so what a target must hold.
+// The source names of the columns each transfer copies through their text
+// forms, the code first: what the window carries, so what a target must hold.
 const QStringList& groupColumns();
 const QStringList& cardColumns();
 const QStringList& accountColumns();
@@ -23,7 +23,7 @@ const QStringList& accountColumns();
 struct MasterRow {
     qint64 key = 0;
     QByteArray copied;  // packed, the code first
-    QByteArray code;    // packed code alone
+    QByteArray code;    // the code it is matched by, UTF-8
     // Source cards: the stock and the opening entry's price (NULL when none
     // of the three prices is positive); source accounts: the balance.
     double amount = 0;

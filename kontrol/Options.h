@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CarryOver.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -7,13 +9,8 @@
 
 namespace korvat::kontrol {
 
-// Which cards a stock transfer gave an opening entry: none, every card, or
-// those with a positive stock ("Stok bakiyesini aktar", "Pozitif ...").
-enum class StockEntries {
-    None,
-    All,
-    PositiveOnly
-};
+// Which cards a stock transfer gave an opening entry.
+using StockEntries = carryover::StockEntries;
 
 // What one run checks, as the command line gives it.
 struct Options {

@@ -135,6 +135,16 @@ QString textForm(const FieldValue& value, const RegionalSettings& settings)
     return QString();
 }
 
+QString textColumn(const SqlDescriptorArea& area, int index)
+{
+    const XSQLVAR& column = area.var(index);
+    if (area.isNull(index) || !isText(column))
+        return QString();
+    const QByteArrayView bytes = textBytes(column, area.data(index));
+    const CharacterSet set = CharacterSet::ofColumn(column);
+    return set.isUtf8() ? QString::fromUtf8(bytes) : set.decode(bytes);
+}
+
 FieldValue valueColumn(const SqlDescriptorArea& area, int index)
 {
     if (area.isNull(index) || isText(area.var(index)))

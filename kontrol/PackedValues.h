@@ -28,7 +28,8 @@ QString textForm(const FieldValue& value, const RegionalSettings& settings);
 // Single columns of a fetched row.
 std::optional<qint64> integerColumn(const SqlDescriptorArea& area, int index);
 std::optional<double> numberColumn(const SqlDescriptorArea& area, int index);
-FieldValue valueColumn(const SqlDescriptorArea& area, int index);
+FieldValue valueColumn(const SqlDescriptorArea& area, int index);  // NULL for a text
+QString textColumn(const SqlDescriptorArea& area, int index);      // empty for NULL
 // A TIMESTAMP or DATE column, as stored.
 std::optional<QDateTime> timestampColumn(const SqlDescriptorArea& area, int index);
 

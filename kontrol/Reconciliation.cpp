@@ -1,5 +1,6 @@
 #include "Reconciliation.h"
 
+#include "CarryOver.h"
 #include "PackedValues.h"
 
 #include <QHash>
@@ -61,11 +62,7 @@ private:
     QString text(const FieldValue& value) const { return textForm(value, m_settings.display); }
     QString number(double value) const { return textForm(value, m_settings.display); }
 
-    QString codeText(const MasterRow& row) const
-    {
-        const std::vector<FieldValue> values = unpackValues(row.code);
-        return values.empty() ? QString() : text(values.front());
-    }
+    static QString codeText(const MasterRow& row) { return QString::fromUtf8(row.code); }
 
     QString nameText(Area area, const MasterRow& row) const
     {
@@ -207,8 +204,7 @@ private:
 
     bool expectsStockEntry(const MasterRow& card) const
     {
-        return m_settings.stockEntries == StockEntries::All ||
-               (m_settings.stockEntries == StockEntries::PositiveOnly && card.amount > 0);
+        return carryover::getsStockEntry(m_settings.stockEntries, card.amount);
     }
 
     // What an opening stock entry holds wrongly: field, expected, found.
@@ -221,9 +217,9 @@ private:
         };
         compare("GIREN", number(card.amount), text(entry.in));
         compare("FIYAT", card.price ? number(*card.price) : QString(), text(entry.price));
-        compare("KAYIT_ID", QStringLiteral("1"), text(entry.record));
-        const QDateTime midnight(*m_outcome.date, QTime(0, 0));
-        compare("TARIH", midnight.toString(dateTimeFormat), entry.when->toString(dateTimeFormat));
+        compare("KAYIT_ID", QString::number(carryover::kStockEntryRecord), text(entry.record));
+        compare("TARIH", carryover::stockEntryTime(*m_outcome.date).toString(dateTimeFormat),
+                entry.when->toString(dateTimeFormat));
         return faults;
     }
 
@@ -233,9 +229,8 @@ private:
     {
         std::vector<std::array<QString, 3>> faults;
         const double balance = account.amount;
-        const QString type = balance > 0   ? QStringLiteral("1")
-                             : balance < 0 ? QStringLiteral("2")
-                                           : QString();
+        const std::optional<int> opening = carryover::openingBalance(balance).type;
+        const QString type = opening ? QString::number(*opening) : QString();
         if (number(balanceOf(entry)) != number(balance))
             faults.push_back({QStringLiteral("BAKIYE"), number(balance), number(balanceOf(entry))});
         if (text(entry.type) != type)

@@ -1,24 +1,12 @@
 #include "CarriedRows.h"
 
+#include "CarryOver.h"
 #include "DataSet.h"
-
-namespace {
-
-QString withoutTrailingBlanks(QString code)
-{
-    qsizetype end = code.size();
-    while (end > 0 && code[end - 1] == QLatin1Char(' '))
-        --end;
-    code.truncate(end);
-    return code;
-}
-
-}  // namespace
 
 CarriedRows::CarriedRows(const korvat::DataSet& source, const korvat::DataSet& target, const QString& column)
 {
     for (const QString& code : target.serverTexts(column)) {
-        const QString trimmed = withoutTrailingBlanks(code);
+        const QString trimmed = korvat::carryover::matchingCode(code);
         if (!trimmed.isEmpty())
             m_targetCodes.insert(trimmed);
     }
@@ -31,7 +19,7 @@ CarriedRows::CarriedRows(const korvat::DataSet& source, const korvat::DataSet& t
 
 bool CarriedRows::inTarget(const QString& code) const
 {
-    const QString trimmed = withoutTrailingBlanks(code);
+    const QString trimmed = korvat::carryover::matchingCode(code);
     return !trimmed.isEmpty() && m_targetCodes.contains(trimmed);
 }
 

@@ -1,5 +1,6 @@
 // The three transfers of the main window and their opening entries. Each
 // reads like the steps it carries out; the data work lives in the data layer.
+#include "CarryOver.h"
 #include "DialogService.h"
 #include "ErrorText.h"
 #include "Errors.h"
@@ -13,42 +14,44 @@
 #include <QLocale>
 #include <QTabWidget>
 
-#include <array>
+#include <span>
+#include <vector>
+
+namespace carryover = korvat::carryover;
 
 namespace {
 
-// A source field and the name under which its target field is looked up.
-struct FieldCopy {
-    korvat::Field& source;
-    const char16_t* targetName;
-};
-
-// Sets the target's new rows, field by field in the order given, from the
-// source fields' text forms. Each target field is found by its name at the
-// first row and kept for the rest of the transfer: the fields stay while the
-// data set stays open.
-template <std::size_t N> class RowCopy {
+// Sets the target's new rows, field by field in the order the carry-over
+// lists them, from the source fields' text forms. Each field is found by its
+// name when the transfer starts (the source's) or at the first row (the
+// target's) and kept for the rest of the transfer: the fields stay while the
+// data sets stay open.
+class RowCopy {
 public:
-    RowCopy(korvat::EditableDataSet& target, const std::array<FieldCopy, N>& copies)
-        : m_target(target), m_copies(copies)
+    RowCopy(const korvat::DataSet& source, korvat::EditableDataSet& target,
+            std::span<const korvat::carryover::CopiedColumn> columns)
+        : m_target(target), m_columns(columns), m_targetFields(columns.size(), nullptr)
     {
+        for (const korvat::carryover::CopiedColumn& column : columns)
+            m_sourceFields.push_back(&source.fieldByName(column.source));
     }
 
     korvat::EditableDataSet& target() { return m_target; }
 
     void copy()
     {
-        for (std::size_t i = 0; i < N; ++i) {
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
             if (!m_targetFields[i])
-                m_targetFields[i] = &m_target.fieldByName(m_copies[i].targetName);
-            m_targetFields[i]->setAsString(m_copies[i].source.asString());
+                m_targetFields[i] = &m_target.fieldByName(m_columns[i].target);
+            m_targetFields[i]->setAsString(m_sourceFields[i]->asString());
         }
     }
 
 private:
     korvat::EditableDataSet& m_target;
-    const std::array<FieldCopy, N>& m_copies;
-    std::array<korvat::Field*, N> m_targetFields{};
+    std::span<const korvat::carryover::CopiedColumn> m_columns;
+    std::vector<korvat::Field*> m_sourceFields;
+    std::vector<korvat::Field*> m_targetFields;
 };
 
 // Appends a row to the target, sets it from the source, counts it on the bar
@@ -56,7 +59,7 @@ private:
 // a text the field refuses, a post the target refuses) is dropped before the
 // error goes on: left pending, the next append would store it half-filled,
 // without its opening entry.
-template <std::size_t N> void carryRow(RowCopy<N>& rowCopy, ProgressBar& bar)
+void carryRow(RowCopy& rowCopy, ProgressBar& bar)
 {
     korvat::EditableDataSet& target = rowCopy.target();
     target.append();
@@ -125,12 +128,7 @@ void TL_Devir::Button1Click()
     TransferGuard guard(this, m_gridBindings, ProgressBar1);
     hedefiYedekle(guard);
 
-    const std::array<FieldCopy, 3> copies = {{
-        {dm->qryGrubuGRUBU, u"grubu"},
-        {dm->qryGrubuSIRA_NO, u"sira_no"},
-        {dm->qryGrubuKISA_YOL, u"kisa_yol"},
-    }};
-    RowCopy rows(dm->Q_Grubu, copies);
+    RowCopy rows(dm->qryGrubu, dm->Q_Grubu, korvat::carryover::groupColumns());
     ProgressBar1->setMaximumPosition(dm->qryGrubu.serverRowCount() - carried->alreadyInTarget());
     dm->qryGrubu.first();
     ProgressBar1->setPosition(0);
@@ -162,38 +160,7 @@ void TL_Devir::Button2Click()
     TransferGuard guard(this, m_gridBindings, ProgressBar1);
     hedefiYedekle(guard);
 
-    const std::array<FieldCopy, 29> copies = {{
-        {dm->qryStokSTOK_KODU, u"Stok_kodu"},
-        {dm->qryStokSTOK_ADI, u"stok_adi"},
-        {dm->qryStokGRUBU, u"grubu"},
-        {dm->qryStokEK_MENU, u"ek_menu"},
-        {dm->qryStokSATIS_FIYATI, u"satis_fiyati"},
-        {dm->qryStokALIS_FIYATI, u"alis_fiyati"},
-        {dm->qryStokSIRA_NO, u"sira_no"},
-        {dm->qryStokRESIM_YERI, u"resim_yeri"},
-        {dm->qryStokBIRIM, u"birim"},
-        {dm->qryStokSTOK_TIPI, u"stok_tipi"},
-        {dm->qryStokAKTIFLIK, u"aktiflik"},
-        {dm->qryStokBARKOD, u"barkod"},
-        {dm->qryStokKISA_YOL, u"kisa_yol"},
-        {dm->qryStokKDV, u"kdv"},
-        {dm->qryStokSATIS_ISKONTO, u"satis_iskonto"},
-        {dm->qryStokALIS_ISKONTO, u"alis_iskonto"},
-        {dm->qryStokA_KDV, u"a_kdv"},
-        {dm->qryStokS_KDV, u"s_kdv"},
-        {dm->qryStokACIKLAMA, u"aciklama"},
-        {dm->qryStokKAR_MARJI, u"kar_marji"},
-        {dm->qryStokYERLI_URUN_FT, u"yerli_urun_ft"},
-        {dm->qryStokAGIRLIK_TIPI, u"agirlik_tipi"},
-        {dm->qryStokTERAZI_PLU, u"terazi_plu"},
-        {dm->qryStokKRITIK_SEVIYE, u"kritik_seviye"},
-        {dm->qryStokBIRIM_AGIRLIK_FIYAT, u"birim_agirlik_fiyat"},
-        {dm->qryStokAGIRLIK, u"agirlik"},
-        {dm->qryStokKAPMANYA, u"kapmanya"},
-        {dm->qryStokKMP_M, u"kmp_m"},
-        {dm->qryStokKMP_M2, u"kmp_m2"},
-    }};
-    RowCopy rows(dm->Q_Stok, copies);
+    RowCopy rows(dm->qryStok, dm->Q_Stok, korvat::carryover::cardColumns());
     ProgressBar1->setMaximumPosition(dm->qryStok.serverRowCount() - carried->alreadyInTarget());
     ProgressBar1->setPosition(0);
     dm->qryStok.first();
@@ -216,9 +183,9 @@ void TL_Devir::Button2Click()
 
 void TL_Devir::StokHareketAktar()
 {
-    if (!chStokBakiye->isChecked())
-        return;
-    if (ch_PozitifStok->isChecked() && !(dm->qryStokENVANTER.asFloat() > 0))
+    const double envanter = dm->qryStokENVANTER.asFloat();
+    if (!carryover::getsStockEntry(
+            carryover::stockEntries(chStokBakiye->isChecked(), ch_PozitifStok->isChecked()), envanter))
         return;
 
     korvat::FreeStatement& qry = dm->qry;
@@ -229,17 +196,13 @@ void TL_Devir::StokHareketAktar()
     // The entry belongs to the card just posted in the target, under the key
     // its generator gave; the source key would name another card or none.
     qry.paramByName(QStringLiteral("stok_id")).setAsString(dm->Q_Stok.fieldByName(u"stok_id").asString());
-    qry.paramByName(QStringLiteral("turu_id")).setAsString(QStringLiteral("8"));
-    qry.paramByName(QStringLiteral("kayit_id")).setAsString(QStringLiteral("1"));
+    qry.paramByName(QStringLiteral("turu_id")).setAsString(QString::number(carryover::kStockEntryType));
+    qry.paramByName(QStringLiteral("kayit_id")).setAsString(QString::number(carryover::kStockEntryRecord));
     qry.paramByName(QStringLiteral("tarih")).setAsDateTime(transferDayStart());
-    qry.paramByName(QStringLiteral("giren")).setAsFloat(dm->qryStokENVANTER.asFloat());
-    // The first positive of the last purchase price, the purchase price and the cost.
-    if (dm->qryStokSON_ALIS.asFloat() > 0)
-        qry.paramByName(QStringLiteral("fiyat")).setAsFloat(dm->qryStokSON_ALIS.asFloat());
-    else if (dm->qryStokALIS_FIYATI.asFloat() > 0)
-        qry.paramByName(QStringLiteral("fiyat")).setAsFloat(dm->qryStokALIS_FIYATI.asFloat());
-    else if (dm->qryStokMALIYET.asFloat() > 0)
-        qry.paramByName(QStringLiteral("fiyat")).setAsFloat(dm->qryStokMALIYET.asFloat());
+    qry.paramByName(QStringLiteral("giren")).setAsFloat(envanter);
+    if (const std::optional<double> fiyat = carryover::openingPrice(
+            dm->qryStokSON_ALIS.asFloat(), dm->qryStokALIS_FIYATI.asFloat(), dm->qryStokMALIYET.asFloat()))
+        qry.paramByName(QStringLiteral("fiyat")).setAsFloat(*fiyat);
     qry.execute();
 }
 
@@ -258,21 +221,7 @@ void TL_Devir::Button3Click()
     TransferGuard guard(this, m_gridBindings, ProgressBar1);
     hedefiYedekle(guard);
 
-    const std::array<FieldCopy, 10> copies = {{
-        {dm->qryCariCARI_KODU, u"Cari_kodu"},
-        {dm->qryCariCARI_ADI, u"Cari_adi"},
-        {dm->qryCariTELEFON, u"telefon"},
-        {dm->qryCariTELEFON2, u"telefon2"},
-        {dm->qryCariVERGI_NO, u"vergi_no"},
-        {dm->qryCariVERGI_DAIRESI, u"vergi_dairesi"},
-        {dm->qryCariADRES, u"adres"},
-        {dm->qryCariADRES2, u"adres2"},
-        {dm->qryCariACIKLAMA, u"aciklama"},
-        // Carried accounts stay active: without it they are stored with no
-        // flag, and the product, like the lower grid, lists active ones only.
-        {dm->qryCariAKTIFLIK, u"aktiflik"},
-    }};
-    RowCopy rows(dm->Q_Cari, copies);
+    RowCopy rows(dm->qryCari, dm->Q_Cari, korvat::carryover::accountColumns());
     ProgressBar1->setMaximumPosition(dm->qryCari.serverRowCount() - carried->alreadyInTarget());
     dm->qryCari.first();
     ProgressBar1->setPosition(0);
@@ -308,18 +257,13 @@ void TL_Devir::CariHareketAktar()
         // its new key, not the source's.
         qry.paramByName(QStringLiteral("cari_id")).setAsString(dm->Q_Cari.fieldByName(u"cari_id").asString());
         qry.paramByName(QStringLiteral("tarih")).setAsDateTime(transferDateTime());
-        // The account opens with its balance: the debit and credit totals
-        // of the old year are not the new year's opening amount.
-        const double bakiye = dm->qryCariBAKIYE.asFloat();
-        if (!(bakiye <= 0)) {  // a debit balance, or one that is no number
-            qry.paramByName(QStringLiteral("giren")).setAsFloat(bakiye);
-            qry.paramByName(QStringLiteral("cikan")).setAsFloat(0);
-            qry.paramByName(QStringLiteral("turu_id")).setAsString(QStringLiteral("1"));
-        } else if (bakiye < 0) {
-            qry.paramByName(QStringLiteral("cikan")).setAsFloat(-bakiye);
-            qry.paramByName(QStringLiteral("giren")).setAsFloat(0);
-            qry.paramByName(QStringLiteral("turu_id")).setAsString(QStringLiteral("2"));
-        }
+        const carryover::OpeningBalance opening = carryover::openingBalance(dm->qryCariBAKIYE.asFloat());
+        if (opening.debit)
+            qry.paramByName(QStringLiteral("giren")).setAsFloat(*opening.debit);
+        if (opening.credit)
+            qry.paramByName(QStringLiteral("cikan")).setAsFloat(*opening.credit);
+        if (opening.type)
+            qry.paramByName(QStringLiteral("turu_id")).setAsString(QString::number(*opening.type));
         qry.execute();
     } catch (const korvat::ConnectionLostError&) {
         throw;  // no refused entry: without the server the transfer cannot go on

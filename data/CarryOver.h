@@ -1,0 +1,74 @@
+#pragma once
+
+// What a carry-over is, once for everything that carries one or checks one:
+// the columns each transfer copies, the opening stock entry and its price,
+// the opening account entry and its sign, which cards get an entry, and how
+// a row of the source is found again in the target. The window's transfers,
+// the check and the benchmark's lean copy all take their rules from here.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <span>
+
+namespace korvat::carryover {
+
+// A column a transfer copies through its text form: the field of the
+// source's query (`qryGrubu`, `qryStok`, `qryCari`) and the field of the
+// target's data set (`Q_Grubu`, `Q_Stok`, `Q_Cari`) it is written to.
+struct CopiedColumn {
+    const char16_t* source;
+    const char16_t* target;
+};
+
+// The copied columns in the order they are set, the code first: the groups'
+// name, the cards' STOK_KODU, the accounts' CARI_KODU.
+std::span<const CopiedColumn> groupColumns();
+std::span<const CopiedColumn> cardColumns();
+std::span<const CopiedColumn> accountColumns();
+
+// The source names of some copied columns, as a select lists them.
+QStringList sourceNames(std::span<const CopiedColumn> columns);
+
+// The code a row is matched by: two rows are the same row when their codes
+// are equal after trailing blanks are trimmed. An empty code matches nothing.
+QString matchingCode(const QString& code);
+
+// Which cards a stock transfer gives an opening entry: none ("Stok
+// bakiyesini aktar" off), every card, or those with a positive stock
+// ("Pozitif Stokların bakiyesini aktar").
+enum class StockEntries {
+    None,
+    All,
+    PositiveOnly
+};
+StockEntries stockEntries(bool balances, bool positiveOnly);
+bool getsStockEntry(StockEntries entries, double stock);
+
+// The opening stock entry: TURU_ID 8, KAYIT_ID 1, the carry-over day at
+// midnight, the card's stock as GIREN, and as FIYAT the first positive of
+// the last purchase price, the purchase price and the cost (NULL when none
+// is positive).
+inline constexpr int kStockEntryType = 8;
+inline constexpr int kStockEntryRecord = 1;
+QDateTime stockEntryTime(const QDate& day);
+std::optional<double> openingPrice(std::optional<double> lastPurchase, std::optional<double> purchase,
+                                   std::optional<double> cost);
+
+// The opening account entry: a debit balance (or one that is no number)
+// opens with TURU_ID 1 and GIREN, a credit balance with TURU_ID 2 and
+// CIKAN, both amounts positive and the other one 0; a zero balance opens
+// with an entry whose type and amounts are NULL. The account's balance, not
+// the old year's debit and credit totals, is what the new year opens with.
+inline constexpr int kDebitEntryType = 1;
+inline constexpr int kCreditEntryType = 2;
+struct OpeningBalance {
+    std::optional<int> type;
+    std::optional<double> debit;   // GIREN
+    std::optional<double> credit;  // CIKAN
+};
+OpeningBalance openingBalance(double balance);
+
+}  // namespace korvat::carryover
