@@ -95,6 +95,14 @@ std::vector<Entry> readAccountEntries(ReadOnlyDatabase& database)
     return entries;
 }
 
+qint64 countOf(ReadOnlyDatabase& database, const QString& table, const QString& condition)
+{
+    qint64 count = 0;
+    database.select(table, QStringLiteral("select count(*) from %1 where %2").arg(table, condition),
+                    [&count](const SqlDescriptorArea& area) { count = integerColumn(area, 0).value_or(0); });
+    return count;
+}
+
 const QString grubuTable = QStringLiteral("T_GRUBU");
 const QString stokTable = QStringLiteral("T_STOK");
 const QString cariTable = QStringLiteral("T_CARI");
@@ -137,6 +145,8 @@ Holdings readSource(ReadOnlyDatabase& database, const Progress& progress)
                                    [](MasterRow& row, const SqlDescriptorArea& area, int at) {
                                        row.amount = numberColumn(area, at).value_or(0);
                                    });
+    holdings.inactiveCards = countOf(database, stokTable, QStringLiteral("AKTIFLIK is distinct from 1"));
+    holdings.inactiveAccounts = countOf(database, cariTable, QStringLiteral("AKTIFLIK is distinct from 1"));
     return holdings;
 }
 

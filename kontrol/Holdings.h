@@ -51,6 +51,9 @@ struct Holdings {
     std::vector<MasterRow> accounts;
     std::vector<Entry> stockEntries;
     std::vector<Entry> accountEntries;
+    // The source's cards and accounts that are not active, left behind.
+    qint64 inactiveCards = 0;
+    qint64 inactiveAccounts = 0;
 };
 
 // Told the table being read and the rows read so far, now and then.

@@ -30,11 +30,6 @@ double numberOf(const FieldValue& value)
     return 0;
 }
 
-bool sameTotal(double a, double b, double scale)
-{
-    return std::abs(a - b) <= 1e-9 * std::max(1.0, scale);
-}
-
 const QString dateTimeFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
 
 class Reconciler {
@@ -52,6 +47,8 @@ public:
             match(Area::Cards, m_source.cards, m_target.cards, cardColumns(), m_outcome.totals.cards);
         m_accountPairs = match(Area::Accounts, m_source.accounts, m_target.accounts, accountColumns(),
                                m_outcome.totals.accounts);
+        m_outcome.totals.inactiveCards = m_source.inactiveCards;
+        m_outcome.totals.inactiveAccounts = m_source.inactiveAccounts;
         m_outcome.date = m_settings.date ? m_settings.date : newestOpeningDate();
         checkStockEntries();
         checkAccountEntries();
@@ -353,19 +350,17 @@ private:
             [this](const MasterRow& card) { return expectsStockEntry(card) ? 2 : 0; },
             DifferenceKind::EntryDiffers);
 
-        double scale = 0;
         for (const MasterRow& card : m_source.cards)
-            if (expectsStockEntry(card)) {
-                totals.sourceStock += card.amount;
-                scale += std::abs(card.amount);
-            }
+            if (expectsStockEntry(card))
+                totals.sourceStock.add(card.amount);
         for (const Entry& entry : m_target.stockEntries)
             if (onDate(entry))
-                totals.targetStock += numberOf(entry.in);
-        totals.stockTotalsEqual = sameTotal(totals.sourceStock, totals.targetStock, scale);
-        if (!totals.stockTotalsEqual && !anyIn(Area::Cards, before))
+                totals.targetStock.add(numberOf(entry.in));
+        totals.stockExplained = anyIn(Area::Cards, before);
+        if (!totals.stockTotalsEqual() && !totals.stockExplained)
             report(DifferenceKind::TotalDiffers, Area::Cards, nullptr, QStringLiteral("GIREN"),
-                   number(totals.sourceStock), number(totals.targetStock), QStringLiteral("(toplam)"));
+                   number(totals.sourceStock.value()), number(totals.targetStock.value()),
+                   QStringLiteral("(toplam)"));
     }
 
     void checkAccountEntries()
@@ -383,18 +378,21 @@ private:
             [](const MasterRow& account) { return account.amount != 0 ? 2 : 1; },
             DifferenceKind::WrongBalance);
 
-        double scale = 0;
         for (const MasterRow& account : m_source.accounts) {
-            totals.sourceBalance += account.amount;
-            scale += std::abs(account.amount);
+            const carryover::OpeningBalance opening = carryover::openingBalance(account.amount);
+            totals.sourceDebit.add(opening.debit.value_or(0));
+            totals.sourceCredit.add(opening.credit.value_or(0));
         }
         for (const Entry& entry : m_target.accountEntries)
-            if (onDate(entry))
-                totals.targetBalance += balanceOf(entry);
-        totals.balanceTotalsEqual = sameTotal(totals.sourceBalance, totals.targetBalance, scale);
-        if (!totals.balanceTotalsEqual && !anyIn(Area::Accounts, before))
+            if (onDate(entry)) {
+                totals.targetDebit.add(numberOf(entry.in));
+                totals.targetCredit.add(numberOf(entry.out));
+            }
+        totals.balanceExplained = anyIn(Area::Accounts, before);
+        if (!totals.balanceTotalsEqual() && !totals.balanceExplained)
             report(DifferenceKind::TotalDiffers, Area::Accounts, nullptr, QStringLiteral("BAKIYE"),
-                   number(totals.sourceBalance), number(totals.targetBalance), QStringLiteral("(toplam)"));
+                   number(totals.sourceBalance()), number(totals.targetBalance()),
+                   QStringLiteral("(toplam)"));
     }
 
     // Whether the rows of an area differ anywhere, so a differing total says nothing new.

@@ -7,6 +7,7 @@
 #include "RegionalSettings.h"
 
 #include <QDate>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -27,14 +28,42 @@ struct EntryCounts {
     qint64 found = 0;
 };
 
+// A sum of amounts kept to the millionth in an integer: the order in which
+// rows are added changes nothing, and two sums are equal only when their
+// amounts are, to the millionth (2707500 is not 2707500,001).
+class ExactSum {
+public:
+    void add(double amount) { m_millionths += qint64(std::llround(amount * 1e6)); }
+    double value() const { return double(m_millionths) / 1e6; }
+    qint64 millionths() const { return m_millionths; }
+    bool operator==(const ExactSum&) const = default;
+
+private:
+    qint64 m_millionths = 0;
+};
+
 struct Totals {
     RowCounts groups, cards, accounts;
     EntryCounts stockEntries, accountEntries;
+    // Source rows that no transfer carries: cards and accounts not active.
+    qint64 inactiveCards = 0, inactiveAccounts = 0;
     // The source's stock of the cards that get an entry against the
-    // quantities of the date's stock entries; the same for balances.
-    double sourceStock = 0, targetStock = 0;
-    double sourceBalance = 0, targetBalance = 0;
-    bool stockTotalsEqual = true, balanceTotalsEqual = true;
+    // quantities of the date's stock entries.
+    ExactSum sourceStock, targetStock;
+    // The source's debit and credit balances against the date's account
+    // entries' GIREN and CIKAN; a balance is their difference.
+    ExactSum sourceDebit, sourceCredit, targetDebit, targetCredit;
+    // A total differs while rows of its kind differ too, which explain it.
+    bool stockExplained = false, balanceExplained = false;
+
+    bool stockTotalsEqual() const { return sourceStock == targetStock; }
+    double sourceBalance() const { return sourceDebit.value() - sourceCredit.value(); }
+    double targetBalance() const { return targetDebit.value() - targetCredit.value(); }
+    bool balanceTotalsEqual() const
+    {
+        return sourceDebit.millionths() - sourceCredit.millionths() ==
+               targetDebit.millionths() - targetCredit.millionths();
+    }
 };
 
 struct Outcome {

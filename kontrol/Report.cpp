@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "Figures.h"
 #include "KontrolError.h"
 #include "PackedValues.h"
 
@@ -38,9 +39,11 @@ QString entryMode(StockEntries mode)
     return QStringLiteral("yok (stok bakiyesi aktarılmadı)");
 }
 
+// A field of a CSV that a Turkish spreadsheet splits at semicolons (its
+// decimal comma rules the comma out).
 QString csvField(QString text)
 {
-    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
         text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
         return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     return text;
@@ -91,17 +94,26 @@ void writeSummary(QTextStream& out, const Options& options, const Outcome& outco
         << cell(totals.accountEntries.found, 10) << '\n';
     out << '\n';
 
-    const auto sum = [&out](const QString& name, double source, double target, bool equal) {
-        out << label(name) << cell(textForm(source, display), 22) << cell(textForm(target, display), 22)
-            << "  " << (equal ? "eşit" : "FARKLI") << '\n';
+    const auto sum = [&out](const QString& name, const QString& source, const QString& target,
+                            const QString& verdict = {}) {
+        out << label(name) << cell(source, 22) << cell(target, 22);
+        if (!verdict.isEmpty())
+            out << "  " << verdict;
+        out << '\n';
     };
     out << label(QString()) << cell(QStringLiteral("Kaynak"), 22) << cell(QStringLiteral("Hedef"), 22)
         << '\n';
-    sum(QStringLiteral("Stok miktarı toplamı"), totals.sourceStock, totals.targetStock,
-        totals.stockTotalsEqual);
-    sum(QStringLiteral("Bakiye toplamı"), totals.sourceBalance, totals.targetBalance,
-        totals.balanceTotalsEqual);
-    out << '\n';
+    sum(QStringLiteral("Stok miktarı toplamı"), quantityText(totals.sourceStock.value()),
+        quantityText(totals.targetStock.value()),
+        totalVerdict(totals.sourceStock, totals.targetStock, totals.stockExplained));
+    sum(QStringLiteral("Borç bakiyeleri toplamı"), amountText(totals.sourceDebit.value()),
+        amountText(totals.targetDebit.value()));
+    sum(QStringLiteral("Alacak bakiyeleri toplamı"), amountText(totals.sourceCredit.value()),
+        amountText(totals.targetCredit.value()));
+    sum(QStringLiteral("Bakiye toplamı"), amountText(totals.sourceBalance()),
+        amountText(totals.targetBalance()), balanceVerdict(totals));
+    out << "Aktarılmayan pasif kayıtlar: " << totals.inactiveCards << " stok kartı, "
+        << totals.inactiveAccounts << " cari hesap\n\n";
 
     if (outcome.differences.empty()) {
         out << "Fark yok.\n";
@@ -148,7 +160,8 @@ void writeCsv(const QString& path, const Outcome& outcome)
         throw KontrolError(QStringLiteral("CSV dosyası yazılamadı: %1 (%2)").arg(path, file.errorString()));
     QTextStream stream(&file);
     stream.setEncoding(QStringConverter::Utf8);
-    stream << "tür,kod,ad,alan,kaynak değeri,hedef değeri\n";
+    stream.setGenerateByteOrderMark(true);  // else a spreadsheet reads the Turkish letters as Latin-1
+    stream << "tür;kod;ad;alan;kaynak değeri;hedef değeri\n";
     for (const Difference& difference : outcome.differences) {
         const QStringList fields = {differenceLabel(difference.kind, difference.area),
                                     difference.code,
@@ -159,7 +172,7 @@ void writeCsv(const QString& path, const Outcome& outcome)
         QStringList escaped;
         for (const QString& field : fields)
             escaped << csvField(field);
-        stream << escaped.join(QLatin1Char(',')) << '\n';
+        stream << escaped.join(QLatin1Char(';')) << '\n';
     }
     stream.flush();
     if (!file.commit())

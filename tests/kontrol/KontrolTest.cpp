@@ -6,6 +6,8 @@
 #include "TestWorkspace.h"
 
 #include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using korvat::kontrol::Area;
@@ -88,8 +90,8 @@ TEST_F(KontrolTest, aCorrectlyCarriedTargetChecksCleanOnTheDateOfItsNewestOpenin
     EXPECT_EQ(outcome.date, korvat::test::kCarryOverDate);
     EXPECT_EQ(outcome.totals.cards.found, 4);
     EXPECT_EQ(outcome.totals.accounts.found, 4);
-    EXPECT_EQ(outcome.totals.sourceStock, 31.0);
-    EXPECT_EQ(outcome.totals.targetBalance, 65.5);
+    EXPECT_EQ(outcome.totals.sourceStock.value(), 31.0);
+    EXPECT_EQ(outcome.totals.targetBalance(), 65.5);
 }
 
 TEST_F(KontrolTest, aWin1254SourceCarriedIntoAUtf8TargetChecksClean)
@@ -191,11 +193,23 @@ TEST_F(KontrolTest, everyDifferenceGoesToTheCsvThoughOnlyAScreenfulIsPrinted)
     options.shownDifferences = 1;
     EXPECT_EQ(run(), korvat::kontrol::Differs);
     EXPECT_TRUE(out.contains(u"… ve 1 fark daha"_s)) << out.toStdString();
-    const QStringList lines = QString::fromUtf8(korvat::test::fileContents(options.csvPath))
-                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // UTF-8 with its mark and semicolons: a Turkish spreadsheet opens it as columns.
+    const QByteArray csv = korvat::test::fileContents(options.csvPath);
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[1], u"Farklı alan (stok kartı),ÇY-01,\"Başka, \"\"ad\"\"\",STOK_ADI,"
-                        "Çaykur Rize Turist,\"Başka, \"\"ad\"\"\""_s);
+    EXPECT_EQ(lines[1], u"Farklı alan (stok kartı);ÇY-01;\"Başka, \"\"ad\"\"\";STOK_ADI;"
+                        "Çaykur Rize Turist;\"Başka, \"\"ad\"\"\""_s);
+}
+
+TEST_F(KontrolTest, aBalanceTotalOffByAThousandthIsNeverCalledEqual)
+{
+    spoil(u"update T_DEKONT_HAREKET set GIREN = GIREN + 0.001 where CARI_ID = ?"_s, {key("T_CARI", "C002")});
+    EXPECT_EQ(run(), korvat::kontrol::Differs);
+    const QString verdict = u"FARKLI (fark +%1; satır farklarından)"_s.arg(QLocale().toString(0.001));
+    EXPECT_TRUE(
+        out.contains(QRegularExpression(u"Bakiye toplamı .* "_s + QRegularExpression::escape(verdict))))
+        << out.toStdString();
 }
 
 TEST_F(KontrolTest, aFileThatIsNoDatabaseStopsTheCheckAndNeitherFileChanges)

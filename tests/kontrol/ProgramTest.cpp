@@ -2,6 +2,7 @@
 #include "CarriedDatabases.h"
 #include "TestWorkspace.h"
 
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -34,8 +35,13 @@ TEST(ProgramTest, exitsZeroOnACorrectCarryOverAndNamesTheCountsAndTotals)
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QRegularExpression(u"Stok kartları\\s+4\\s+4\\s+0\\s+0"_s)))
         << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QRegularExpression(u"Bakiye toplamı\\s+65,5\\s+65,5\\s+eşit"_s)))
+    // Amounts in the locale's forms with two decimals; C001's credit of 84.5 apart.
+    const QString balance = QRegularExpression::escape(QLocale().toString(65.5, 'f', 2));
+    const QString credit = QRegularExpression::escape(QLocale().toString(84.5, 'f', 2));
+    EXPECT_TRUE(run.out.contains(QRegularExpression(u"Bakiye toplamı\\s+%1\\s+%1\\s+eşit"_s.arg(balance))))
         << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QRegularExpression(u"Alacak bakiyeleri toplamı\\s+%1\\s+%1"_s.arg(credit))));
+    EXPECT_TRUE(run.out.contains(u"Aktarılmayan pasif kayıtlar: 1 stok kartı, 1 cari hesap"_s));
 }
 
 TEST(ProgramTest, exitsTwoWithATurkishMessageWhenADatabaseIsMissing)
