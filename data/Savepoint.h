@@ -27,6 +27,7 @@ private:
     Connection& m_connection;
     Transaction& m_transaction;
     QString m_name;
+    bool m_pendingBefore = false;  // the transaction's writes before the savepoint
 };
 
 }  // namespace korvat

@@ -95,6 +95,8 @@ void Statement::execute()
                                            m_input.count() > 0 ? m_input.get() : nullptr);
     m_transaction.check(status.get());
     m_cursorOpen = m_select;
+    if (!m_select)
+        m_transaction.setPendingWrites(true);
 }
 
 bool Statement::fetch()

@@ -68,6 +68,7 @@ void Transaction::start()
     if (status.failed())
         m_handle.forget();
     check(status.get());
+    m_pendingWrites = false;
 }
 
 void Transaction::requireActive() const
@@ -82,6 +83,7 @@ void Transaction::commitRetaining()
     StatusVector status;
     m_client->isc_commit_retaining(status.get(), m_handle.address());
     check(status.get());
+    m_pendingWrites = false;
 }
 
 void Transaction::commit()

@@ -65,6 +65,11 @@ public:
     // The connection to the server is gone: forgets the handle without calls.
     void dropLostHandle() noexcept;
 
+    // Whether a statement other than a select ran since the transaction
+    // started or last committed: rows that other transactions cannot see yet.
+    bool hasPendingWrites() const { return inTransaction() && m_pendingWrites; }
+    void setPendingWrites(bool pending) { m_pendingWrites = pending; }
+
     isc_tr_handle* handle() { return m_handle.address(); }
     ClientLibrary& client() const { return *m_client; }
 
@@ -83,6 +88,7 @@ private:
     MemberList<Connection> m_databases;
     DatabaseUsers m_users;
     TransactionHandle m_handle;
+    bool m_pendingWrites = false;
 };
 
 }  // namespace korvat

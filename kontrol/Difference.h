@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace korvat::kontrol {
 
@@ -33,6 +34,12 @@ struct Difference {
     QString field;
     QString sourceValue;
     QString targetValue;
+    // The target row it is about, where the check paired one with the
+    // source row (an entry missing or differing).
+    std::optional<qint64> targetKey;
+    // A differing opening entry: how many entries the row has on the date.
+    // Only a single one is the row's opening entry beyond doubt.
+    int entriesOnDate = 0;
 };
 
 // The Turkish name of a difference's kind in its area ("Eksik stok kartı").

@@ -1,8 +1,8 @@
 #include "Holdings.h"
 
 #include "CarryOver.h"
+#include "DatabaseReader.h"
 #include "PackedValues.h"
-#include "ReadOnlyDatabase.h"
 
 namespace korvat::kontrol {
 
@@ -28,7 +28,7 @@ QString selectOf(const QStringList& leading, const QStringList& columns, const Q
 // Reads a master table: optionally its key first, then the copied columns,
 // then the source's amounts.
 std::vector<MasterRow> readMaster(
-    ReadOnlyDatabase& database, const QString& table, const QString& keyColumn, const QStringList& columns,
+    DatabaseReader& database, const QString& table, const QString& keyColumn, const QStringList& columns,
     const QStringList& amounts, const QString& rest, const QString& what, const Progress& progress,
     const std::function<void(MasterRow&, const SqlDescriptorArea&, int)>& extra = {})
 {
@@ -47,8 +47,10 @@ std::vector<MasterRow> readMaster(
                             extra(row, area, first + int(columns.size()));
                         rows.push_back(std::move(row));
                         if (progress && rows.size() % progressStep == 0)
-                            progress(what, qint64(rows.size()));
+                            progress(what, qint64(rows.size()), false);
                     });
+    if (progress)
+        progress(what, qint64(rows.size()), true);
     return rows;
 }
 
@@ -58,7 +60,7 @@ std::optional<double> openingPrice(const SqlDescriptorArea& area, int first)
                                    numberColumn(area, first + 2));
 }
 
-std::vector<Entry> readStockEntries(ReadOnlyDatabase& database)
+std::vector<Entry> readStockEntries(DatabaseReader& database)
 {
     std::vector<Entry> entries;
     database.select(QStringLiteral("T_STOK_HAREKET"),
@@ -78,7 +80,7 @@ std::vector<Entry> readStockEntries(ReadOnlyDatabase& database)
     return entries;
 }
 
-std::vector<Entry> readAccountEntries(ReadOnlyDatabase& database)
+std::vector<Entry> readAccountEntries(DatabaseReader& database)
 {
     std::vector<Entry> entries;
     database.select(QStringLiteral("T_DEKONT_HAREKET"),
@@ -95,7 +97,7 @@ std::vector<Entry> readAccountEntries(ReadOnlyDatabase& database)
     return entries;
 }
 
-qint64 countOf(ReadOnlyDatabase& database, const QString& table, const QString& condition)
+qint64 countOf(DatabaseReader& database, const QString& table, const QString& condition)
 {
     qint64 count = 0;
     database.select(table, QStringLiteral("select count(*) from %1 where %2").arg(table, condition),
@@ -127,7 +129,7 @@ const QStringList& accountColumns()
     return columns;
 }
 
-Holdings readSource(ReadOnlyDatabase& database, const Progress& progress)
+Holdings readSource(DatabaseReader& database, const Progress& progress)
 {
     Holdings holdings;
     const QString active = QStringLiteral("where AKTIFLIK = 1 order by 1");
@@ -150,7 +152,7 @@ Holdings readSource(ReadOnlyDatabase& database, const Progress& progress)
     return holdings;
 }
 
-Holdings readTarget(ReadOnlyDatabase& database, const Progress& progress)
+Holdings readTarget(DatabaseReader& database, const Progress& progress)
 {
     Holdings holdings;
     const QString byKey = QStringLiteral("order by 1");
@@ -161,7 +163,11 @@ Holdings readTarget(ReadOnlyDatabase& database, const Progress& progress)
     holdings.accounts = readMaster(database, cariTable, QStringLiteral("CARI_ID"), accountColumns(), {},
                                    byKey, QStringLiteral("cari hesaplar"), progress);
     holdings.stockEntries = readStockEntries(database);
+    if (progress)
+        progress(QStringLiteral("stok hareketleri"), qint64(holdings.stockEntries.size()), true);
     holdings.accountEntries = readAccountEntries(database);
+    if (progress)
+        progress(QStringLiteral("cari hareketleri"), qint64(holdings.accountEntries.size()), true);
     return holdings;
 }
 

@@ -11,7 +11,7 @@
 
 namespace korvat::kontrol {
 
-class ReadOnlyDatabase;
+class DatabaseReader;
 
 // The source names of the columns each transfer copies through their text
 // forms, the code first: what the window carries, so what a target must hold.
@@ -56,10 +56,15 @@ struct Holdings {
     qint64 inactiveAccounts = 0;
 };
 
-// Told the table being read and the rows read so far, now and then.
-using Progress = std::function<void(const QString& what, qint64 rows)>;
+// Told the table being read and the rows read so far, now and then, and
+// once more with `tableDone` when a table has been read whole.
+using Progress = std::function<void(const QString& what, qint64 rows, bool tableDone)>;
 
-Holdings readSource(ReadOnlyDatabase& database, const Progress& progress);
-Holdings readTarget(ReadOnlyDatabase& database, const Progress& progress);
+// How many tables readSource and readTarget report as done.
+inline constexpr int kSourceTables = 3;
+inline constexpr int kTargetTables = 5;
+
+Holdings readSource(DatabaseReader& database, const Progress& progress);
+Holdings readTarget(DatabaseReader& database, const Progress& progress);
 
 }  // namespace korvat::kontrol

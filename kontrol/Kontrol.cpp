@@ -1,5 +1,6 @@
 #include "Kontrol.h"
 
+#include "AttachedSnapshot.h"
 #include "Holdings.h"
 #include "KontrolError.h"
 #include "ReadOnlyDatabase.h"
@@ -45,7 +46,9 @@ Outcome checkDatabases(const Options& options, QTextStream& progress)
     restoreTerminationSignals();
 
     const auto reporter = [&progress](const QString& role) {
-        return [&progress, role](const QString& what, qint64 rows) {
+        return [&progress, role](const QString& what, qint64 rows, bool tableDone) {
+            if (tableDone)
+                return;
             progress << role << ": " << what << ", " << rows << " satır okundu\n";
             progress.flush();
         };
@@ -56,6 +59,16 @@ Outcome checkDatabases(const Options& options, QTextStream& progress)
     CheckSettings settings;
     settings.date = options.date;
     settings.stockEntries = options.stockEntries;
+    return reconcile(sourceHoldings, targetHoldings, settings);
+}
+
+Outcome checkAttached(Connection& source, Connection& target, const CheckSettings& settings,
+                      const Progress& progress)
+{
+    AttachedSnapshot sourceSnapshot(source, QStringLiteral("Kaynak"));
+    AttachedSnapshot targetSnapshot(target, QStringLiteral("Hedef"));
+    const Holdings sourceHoldings = readSource(sourceSnapshot, progress);
+    const Holdings targetHoldings = readTarget(targetSnapshot, progress);
     return reconcile(sourceHoldings, targetHoldings, settings);
 }
 

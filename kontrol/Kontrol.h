@@ -1,9 +1,14 @@
 #pragma once
 
+#include "Holdings.h"
 #include "Options.h"
 #include "Reconciliation.h"
 
 #include <QTextStream>
+
+namespace korvat {
+class Connection;
+}
 
 namespace korvat::kontrol {
 
@@ -16,6 +21,12 @@ enum ExitCode {
 // Reads both databases and checks the target against the source; progress
 // goes to `progress`. Throws KontrolError when the check cannot be made.
 Outcome checkDatabases(const Options& options, QTextStream& progress);
+
+// Checks two databases that the program holds attached (the window's), each
+// read in a read-only snapshot of its own, so rows its transactions have not
+// committed are not seen. Throws KontrolError when the check cannot be made.
+Outcome checkAttached(Connection& source, Connection& target, const CheckSettings& settings,
+                      const Progress& progress = {});
 
 // One check: reads both databases, writes the summary and differences to
 // `out`, progress and errors to `err`. Returns the program's exit code.

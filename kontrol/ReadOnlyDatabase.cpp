@@ -3,7 +3,6 @@
 #include "KontrolError.h"
 
 #include "Errors.h"
-#include "Statement.h"
 #include "u_dm.h"
 
 namespace korvat::kontrol {
@@ -16,9 +15,6 @@ const QStringList connectionParams = {QStringLiteral("user_name=SYSDBA"),
 // One snapshot for every table, read-only, never waiting on a lock.
 const QStringList snapshotParams = {QStringLiteral("concurrency"), QStringLiteral("nowait"),
                                     QStringLiteral("read")};
-
-constexpr long unknownTableSqlCode = -204;
-constexpr long unknownColumnSqlCode = -206;
 
 }  // namespace
 
@@ -53,27 +49,10 @@ ReadOnlyDatabase::ReadOnlyDatabase(std::shared_ptr<ClientLibrary> client, const 
     }
 }
 
-void ReadOnlyDatabase::select(const QString& table, const QString& sql,
-                              const std::function<void(const SqlDescriptorArea&)>& row)
+void ReadOnlyDatabase::select(const QString& table, const QString& sql, const RowReader& row)
 {
-    try {
-        Statement statement(m_connection, m_transaction);
-        statement.prepare(sql);
-        statement.execute();
-        while (statement.fetch())
-            row(statement.output());
-        statement.closeCursor();
-    } catch (const ServerError& error) {
-        if (error.sqlCode() == unknownTableSqlCode || error.sqlCode() == unknownColumnSqlCode)
-            throw KontrolError(
-                QStringLiteral("%1 veritabanında %2 tablosu ya da gereken bir sütunu yok: %3\n%4")
-                    .arg(m_role, table, m_name, withOriginalName(error.message())));
-        throw KontrolError(QStringLiteral("%1 veritabanından %2 okunamadı: %3\n%4")
-                               .arg(m_role, table, m_name, withOriginalName(error.message())));
-    } catch (const DataError& error) {
-        throw KontrolError(QStringLiteral("%1 veritabanından %2 okunamadı: %3\n%4")
-                               .arg(m_role, table, m_name, withOriginalName(error.message())));
-    }
+    selectRows(m_connection, m_transaction, m_role, m_name, table, sql, row,
+               [this](QString message) { return withOriginalName(std::move(message)); });
 }
 
 QString ReadOnlyDatabase::withOriginalName(QString message) const

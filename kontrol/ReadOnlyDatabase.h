@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatabaseCopy.h"
+#include "DatabaseReader.h"
 
 #include "ClientLibrary.h"
 #include "Connection.h"
@@ -16,19 +17,15 @@ namespace korvat::kontrol {
 // One database of a check, attached as the window program attaches it (same
 // user, character set NONE) and read in a single read-only snapshot
 // transaction, so every table is read as of one moment. It is never written.
-class ReadOnlyDatabase {
+class ReadOnlyDatabase : public DatabaseReader {
 public:
     // `role` names the database in messages ("Kaynak", "Hedef"). Throws
     // KontrolError when it cannot be attached.
     ReadOnlyDatabase(std::shared_ptr<ClientLibrary> client, const QString& databaseName, QString role);
 
     const QString& name() const { return m_name; }
-    const QString& role() const { return m_role; }
-
-    // Runs a select over `table`, handing every fetched row to `row`. A table
-    // or column the database lacks, like any failure, throws KontrolError.
-    void select(const QString& table, const QString& sql,
-                const std::function<void(const SqlDescriptorArea&)>& row);
+    const QString& role() const override { return m_role; }
+    void select(const QString& table, const QString& sql, const RowReader& row) override;
 
 private:
     QString withOriginalName(QString message) const;

@@ -286,6 +286,8 @@ private:
                 const bool amount = field == QLatin1String("BAKIYE");
                 report(amount ? wrongAmount : DifferenceKind::EntryDiffers, area, &carried, field, expected,
                        actual);
+                m_outcome.differences.back().targetKey = carried.key;
+                m_outcome.differences.back().entriesOnDate = int(found.size());
             }
             found.erase(chosen);
             pool.insert(pool.end(), found.begin(), found.end());
@@ -304,6 +306,7 @@ private:
             });
             if (fitting == pool.end()) {
                 report(DifferenceKind::MissingEntry, area, &carried);
+                m_outcome.differences.back().targetKey = carried.key;
                 continue;
             }
             const Entry& entry = entries[*fitting];
@@ -351,8 +354,10 @@ private:
             DifferenceKind::EntryDiffers);
 
         for (const MasterRow& card : m_source.cards)
-            if (expectsStockEntry(card))
+            if (expectsStockEntry(card)) {
                 totals.sourceStock.add(card.amount);
+                ++totals.stockEntries.written;
+            }
         for (const Entry& entry : m_target.stockEntries)
             if (onDate(entry))
                 totals.targetStock.add(numberOf(entry.in));
@@ -382,6 +387,7 @@ private:
             const carryover::OpeningBalance opening = carryover::openingBalance(account.amount);
             totals.sourceDebit.add(opening.debit.value_or(0));
             totals.sourceCredit.add(opening.credit.value_or(0));
+            ++totals.accountEntries.written;
         }
         for (const Entry& entry : m_target.accountEntries)
             if (onDate(entry)) {

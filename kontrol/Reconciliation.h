@@ -26,6 +26,7 @@ struct RowCounts {
 struct EntryCounts {
     qint64 expected = 0;
     qint64 found = 0;
+    qint64 written = 0;  // the source's rows a carry-over writes one for (a zero balance too)
 };
 
 // A sum of amounts kept to the millionth in an integer: the order in which

@@ -29,7 +29,9 @@ QString label(const QString& text)
     return text.leftJustified(28);
 }
 
-QString entryMode(StockEntries mode)
+}  // namespace
+
+QString stockEntriesText(StockEntries mode)
 {
     switch (mode) {
     case StockEntries::All: return QStringLiteral("her aktif kart için");
@@ -38,6 +40,8 @@ QString entryMode(StockEntries mode)
     }
     return QStringLiteral("yok (stok bakiyesi aktarılmadı)");
 }
+
+namespace {
 
 // A field of a CSV that a Turkish spreadsheet splits at semicolons (its
 // decimal comma rules the comma out).
@@ -73,7 +77,7 @@ void writeSummary(QTextStream& out, const Options& options, const Outcome& outco
         << (outcome.date ? outcome.date->toString(QStringLiteral("dd.MM.yyyy"))
                          : QStringLiteral("bulunamadı"))
         << (options.date ? QString() : QStringLiteral(" (hedefteki en yeni açılış hareketlerinden)")) << '\n';
-    out << "Stok açılış hareketleri: " << entryMode(options.stockEntries) << "\n\n";
+    out << "Stok açılış hareketleri: " << stockEntriesText(options.stockEntries) << "\n\n";
 
     out << label(QString()) << cell(QStringLiteral("Kaynak"), 10) << cell(QStringLiteral("Hedefte"), 10)
         << cell(QStringLiteral("Eksik"), 8) << cell(QStringLiteral("Fazla"), 8) << '\n';

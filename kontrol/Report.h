@@ -8,6 +8,9 @@
 
 namespace korvat::kontrol {
 
+// Which cards the check expected an opening stock entry for, in words.
+QString stockEntriesText(StockEntries mode);
+
 // The summary table: counts, totals and differences per kind, then the
 // verdict. Turkish, for the operator's terminal.
 void writeSummary(QTextStream& out, const Options& options, const Outcome& outcome);

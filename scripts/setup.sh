@@ -19,6 +19,7 @@ packages=(
   dpkg-dev desktop-file-utils appstream librsvg2-bin
   qt6-translations-l10n
   locales
+  poppler-utils
 )
 
 missing=()

@@ -103,3 +103,17 @@ std::optional<QString> QtDialogService::openFile(QWidget* parent, const QString&
     // The path goes to the database server, which expects the platform's separators.
     return QDir::toNativeSeparators(dialog->selectedFiles().constFirst());
 }
+
+std::optional<QString> QtDialogService::saveFile(QWidget* parent, const QString& title,
+                                                 const QString& suggestedPath, const QString& filter)
+{
+    const QString chosen = QFileDialog::getSaveFileName(ownerFor(parent), title, suggestedPath, filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+void QtDialogService::runDialog(QDialog& dialog)
+{
+    dialog.exec();
+}

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QFileDialog;
 class QMessageBox;
 class QWidget;
@@ -55,6 +56,14 @@ public:
     // A file-open dialog offering lastFileName; the chosen path, or nothing when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const QString& lastFileName,
                                             const OpenDialogSettings& settings) = 0;
+
+    // A file-save dialog offering `suggestedPath`, with the filter's files
+    // listed; the chosen path, or nothing when cancelled.
+    virtual std::optional<QString> saveFile(QWidget* parent, const QString& title,
+                                            const QString& suggestedPath, const QString& filter) = 0;
+
+    // Runs one of the window's own dialogs modally until it is closed.
+    virtual void runDialog(QDialog& dialog) = 0;
 };
 
 // The dialogs of the platform.
@@ -65,6 +74,9 @@ public:
     void showSimpleMessage(QWidget* parent, const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const QString& lastFileName,
                                     const OpenDialogSettings& settings) override;
+    std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
+                                    const QString& filter) override;
+    void runDialog(QDialog& dialog) override;
 
     // The dialogs as they are built before being run; apart so that their
     // settings can be checked without running a modal loop.

@@ -23,7 +23,7 @@ QString rowFailureLine(const QString& kind, const QString& code)
 }
 
 TransferScope::TransferScope(korvat::Connection& target, korvat::Transaction& transaction,
-                             korvat::DataSet& shown)
+                             std::initializer_list<korvat::DataSet*> shown)
     : m_transaction(transaction), m_shown(shown)
 {
     if (transaction.inTransaction())
@@ -62,13 +62,15 @@ bool TransferScope::undo() noexcept
         // press with it.
         undone = !m_transaction.inTransaction();
     }
-    try {
-        if (m_shown.active()) {
-            m_shown.close();
-            m_shown.open();
+    for (korvat::DataSet* shown : m_shown) {
+        try {
+            if (shown->active()) {
+                shown->close();
+                shown->open();
+            }
+        } catch (...) {
+            // The grid stays empty; the error that ended the press is the one to show.
         }
-    } catch (...) {
-        // The grid stays empty; the error that ended the press is the one to show.
     }
     return undone;
 }

@@ -6,7 +6,9 @@
 
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace korvat {
 class Connection;
@@ -31,7 +33,12 @@ public:
     // undo so that its grid shows what the target holds. Without an active
     // transaction no savepoint is set and nothing is undone: the transfer
     // then fails at its first use of the closed target, as it always did.
-    TransferScope(korvat::Connection& target, korvat::Transaction& transaction, korvat::DataSet& shown);
+    TransferScope(korvat::Connection& target, korvat::Transaction& transaction, korvat::DataSet& shown)
+        : TransferScope(target, transaction, {&shown})
+    {
+    }
+    TransferScope(korvat::Connection& target, korvat::Transaction& transaction,
+                  std::initializer_list<korvat::DataSet*> shown);
 
     // Thrown by the work when the operator chose to stop the press.
     struct Stopped { };
@@ -52,7 +59,7 @@ public:
 
 private:
     korvat::Transaction& m_transaction;
-    korvat::DataSet& m_shown;
+    std::vector<korvat::DataSet*> m_shown;
     std::optional<korvat::Savepoint> m_savepoint;
     QString m_rowLine;
 };

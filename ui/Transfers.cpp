@@ -5,6 +5,7 @@
 #include "ErrorText.h"
 #include "Errors.h"
 #include "GridBinding.h"
+#include "RowCopy.h"
 #include "TransferGuard.h"
 #include "TransferScope.h"
 #include "u_L_Devir.h"
@@ -20,59 +21,6 @@
 namespace carryover = korvat::carryover;
 
 namespace {
-
-// Sets the target's new rows, field by field in the order the carry-over
-// lists them, from the source fields' text forms. Each field is found by its
-// name when the transfer starts (the source's) or at the first row (the
-// target's) and kept for the rest of the transfer: the fields stay while the
-// data sets stay open.
-class RowCopy {
-public:
-    RowCopy(const korvat::DataSet& source, korvat::EditableDataSet& target,
-            std::span<const korvat::carryover::CopiedColumn> columns)
-        : m_target(target), m_columns(columns), m_targetFields(columns.size(), nullptr)
-    {
-        for (const korvat::carryover::CopiedColumn& column : columns)
-            m_sourceFields.push_back(&source.fieldByName(column.source));
-    }
-
-    korvat::EditableDataSet& target() { return m_target; }
-
-    void copy()
-    {
-        for (std::size_t i = 0; i < m_columns.size(); ++i) {
-            if (!m_targetFields[i])
-                m_targetFields[i] = &m_target.fieldByName(m_columns[i].target);
-            m_targetFields[i]->setAsString(m_sourceFields[i]->asString());
-        }
-    }
-
-private:
-    korvat::EditableDataSet& m_target;
-    std::span<const korvat::carryover::CopiedColumn> m_columns;
-    std::vector<korvat::Field*> m_sourceFields;
-    std::vector<korvat::Field*> m_targetFields;
-};
-
-// Appends a row to the target, sets it from the source, counts it on the bar
-// and posts it. A row that fails before its post succeeded (a missing field,
-// a text the field refuses, a post the target refuses) is dropped before the
-// error goes on: left pending, the next append would store it half-filled,
-// without its opening entry.
-void carryRow(RowCopy& rowCopy, ProgressBar& bar)
-{
-    korvat::EditableDataSet& target = rowCopy.target();
-    target.append();
-    try {
-        rowCopy.copy();
-        bar.setPosition(bar.position() + 1);
-        target.post();
-    } catch (...) {
-        if (target.state() == korvat::DataSetState::Insert)
-            target.cancel();
-        throw;
-    }
-}
 
 // Walks the source from its current row to its end, or to a stop asked by a
 // termination signal, carrying each row whose code the target lacks under
@@ -183,6 +131,13 @@ void TL_Devir::Button2Click()
 
 void TL_Devir::StokHareketAktar()
 {
+    // The entry belongs to the card just posted in the target, under the key
+    // its generator gave; the source key would name another card or none.
+    stokHareketiYaz(dm->Q_Stok.fieldByName(u"stok_id").asString());
+}
+
+void TL_Devir::stokHareketiYaz(const QString& stokId)
+{
     const double envanter = dm->qryStokENVANTER.asFloat();
     if (!carryover::getsStockEntry(
             carryover::stockEntries(chStokBakiye->isChecked(), ch_PozitifStok->isChecked()), envanter))
@@ -193,9 +148,7 @@ void TL_Devir::StokHareketAktar()
     qry.clearText();
     qry.addLine(QStringLiteral("insert into t_stok_hareket (stok_id,turu_id,kayit_id,fiyat,tarih,giren) "));
     qry.addLine(QStringLiteral("values (:stok_id,:turu_id,:kayit_id,:fiyat,:tarih,:giren) "));
-    // The entry belongs to the card just posted in the target, under the key
-    // its generator gave; the source key would name another card or none.
-    qry.paramByName(QStringLiteral("stok_id")).setAsString(dm->Q_Stok.fieldByName(u"stok_id").asString());
+    qry.paramByName(QStringLiteral("stok_id")).setAsString(stokId);
     qry.paramByName(QStringLiteral("turu_id")).setAsString(QString::number(carryover::kStockEntryType));
     qry.paramByName(QStringLiteral("kayit_id")).setAsString(QString::number(carryover::kStockEntryRecord));
     qry.paramByName(QStringLiteral("tarih")).setAsDateTime(transferDayStart());
@@ -247,15 +200,20 @@ void TL_Devir::Button3Click()
 
 void TL_Devir::CariHareketAktar()
 {
+    // The entry belongs to the account just posted in the target, under its
+    // new key, not the source's.
+    cariHareketiYaz(dm->Q_Cari.fieldByName(u"cari_id").asString());
+}
+
+void TL_Devir::cariHareketiYaz(const QString& cariId)
+{
     try {
         korvat::FreeStatement& qry = dm->qry;
         qry.close();
         qry.clearText();
         qry.addLine(QStringLiteral("insert into t_dekont_hareket (cari_id,turu_id,tarih,giren,cikan) "));
         qry.addLine(QStringLiteral("values (:cari_id,:turu_id,:tarih,:giren,:cikan) "));
-        // The entry belongs to the account just posted in the target, under
-        // its new key, not the source's.
-        qry.paramByName(QStringLiteral("cari_id")).setAsString(dm->Q_Cari.fieldByName(u"cari_id").asString());
+        qry.paramByName(QStringLiteral("cari_id")).setAsString(cariId);
         qry.paramByName(QStringLiteral("tarih")).setAsDateTime(transferDateTime());
         const carryover::OpeningBalance opening = carryover::openingBalance(dm->qryCariBAKIYE.asFloat());
         if (opening.debit)

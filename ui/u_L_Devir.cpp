@@ -195,6 +195,9 @@ TL_Devir::TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dia
     connectHandler(Button1, &QPushButton::clicked, this, &TL_Devir::Button1Click);
     connectHandler(Button2, &QPushButton::clicked, this, &TL_Devir::Button2Click);
     connectHandler(Button3, &QPushButton::clicked, this, &TL_Devir::Button3Click);
+    connectHandler(btnKontrol, &QPushButton::clicked, this, &TL_Devir::KontrolClick);
+    for (QLineEdit* path : {edtKaynakDatabase, edtHedefDatabase})
+        connect(path, &QLineEdit::textChanged, this, &TL_Devir::updateKontrolButton);
 
     FormCreate();
 }
@@ -228,6 +231,8 @@ void TL_Devir::createPanel()
     Button1 = transferButton(Panel1, "Button1", 24, QStringLiteral("Grubu Aktar"));
     Button2 = transferButton(Panel1, "Button2", 105, QStringLiteral("Stok Aktar"));
     Button3 = transferButton(Panel1, "Button3", 186, QStringLiteral("Cari Aktar"));
+    btnKontrol = transferButton(Panel1, "btnKontrol", 267, QStringLiteral("Kontrol"));
+    btnKontrol->setEnabled(false);  // until both databases are chosen
 
     ch_PozitifStok = place<QCheckBox>(Panel1, "ch_PozitifStok", 24, 136, 373, 14);
     ch_PozitifStok->setText(
@@ -251,7 +256,7 @@ void TL_Devir::createPanel()
           static_cast<QWidget*>(ch_PozitifStok), static_cast<QWidget*>(chStokBakiye)})
         text->resize(std::max(text->width(), text->sizeHint().width()), text->height());
     // The transfer buttons stand 6 pixels apart; each may take up to that gap.
-    for (QPushButton* button : {Button1, Button2, Button3}) {
+    for (QPushButton* button : {Button1, Button2, Button3, btnKontrol}) {
         const int needed = button->fontMetrics().horizontalAdvance(button->text()) +
                            2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin);
         button->resize(std::clamp(needed, button->width(), button->width() + 6), button->height());
@@ -285,9 +290,9 @@ void TL_Devir::arrangeTabOrder()
     // The panel's controls, then the source pages, the progress bar (which
     // takes no focus) and the target pages. Each grid follows its tab bar by
     // creation, which tying it here as well would only disturb.
-    const QList<QWidget*> order = {edtKaynakDatabase, edtHedefDatabase, Button1,         Button2,
-                                   Button3,           ch_PozitifStok,   DateTimePicker1, chStokBakiye,
-                                   PageControl1,      ProgressBar1,     PageControl2};
+    const QList<QWidget*> order = {edtKaynakDatabase, edtHedefDatabase, Button1,        Button2,
+                                   Button3,           btnKontrol,       ch_PozitifStok, DateTimePicker1,
+                                   chStokBakiye,      PageControl1,     ProgressBar1,   PageControl2};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -455,4 +460,12 @@ void TL_Devir::bindDataSources(Tdm& dataModule)
 void TL_Devir::unbindDataSources()
 {
     m_gridBindings.clear();
+}
+
+void TL_Devir::updateKontrolButton()
+{
+    const QString kaynak = edtKaynakDatabase->text();
+    const QString hedef = edtHedefDatabase->text();
+    btnKontrol->setEnabled(dm && !kaynak.isEmpty() && !hedef.isEmpty() &&
+                           isAttachedAs(dm->IBDatabase1, kaynak) && isAttachedAs(dm->IBDatabase2, hedef));
 }

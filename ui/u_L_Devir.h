@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CarriedRows.h"
+#include "CheckRecord.h"
 #include "DialogService.h"
 #include "ErrorDisplay.h"
 #include "ProgressBar.h"
@@ -81,6 +82,11 @@ public:
     void StokHareketAktar();
     void CariHareketAktar();
 
+    // "Kontrol": checks the target against the source in a read-only
+    // snapshot of each and shows what it found; "Farkları gider" in that
+    // dialog mends it.
+    void KontrolClick();
+
     // Ends the program as closing the window does (a signal asks for it): a
     // running transfer first stops at its next row boundary, without its
     // closing message; a dialog that is open is left as if cancelled.
@@ -98,6 +104,7 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
     QPushButton* Button3;
+    QPushButton* btnKontrol;
     QCheckBox* ch_PozitifStok;
     QDateTimeEdit* DateTimePicker1;
     QCheckBox* chStokBakiye;
@@ -134,6 +141,7 @@ protected:
     {
         m_handlerConnections.append(connect(sender, signal, window, [this, window, handler] {
             m_errorDisplay.run([window, handler] { (window->*handler)(); });
+            updateKontrolButton();  // whatever the handler did to the databases
         }));
     }
 
@@ -154,6 +162,22 @@ private:
     void hedefiYedekle(TransferGuard& guard);
     std::optional<CarriedRows> eksikleriSor(const QString& baslik, const korvat::DataSet& kaynak,
                                             const korvat::DataSet& hedef, const QString& kodSutunu);
+
+    // The opening entries of a card or an account of the target, by its key,
+    // from the source's current row and the check boxes.
+    void stokHareketiYaz(const QString& stokId);
+    void cariHareketiYaz(const QString& cariId);
+    // The same entries set again from the source's current row: the one
+    // entry of the carry-over date the check matched to the row.
+    void stokHareketiDuzelt(const QString& stokId);
+    void cariHareketiDuzelt(const QString& cariId);
+    // The check of the two attached databases, with the bar.
+    korvat::kontrol::CheckRecord kontrolEt(TransferGuard& guard);
+    // Mends what `found` lists, all or nothing, commits and checks again;
+    // nothing when the operator declined.
+    std::optional<korvat::kontrol::CheckRecord> farklariGider(const korvat::kontrol::CheckRecord& found);
+    // "Kontrol" is enabled while both databases are chosen.
+    void updateKontrolButton();
 
     void createPanel();
     void createPages();

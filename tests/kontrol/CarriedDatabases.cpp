@@ -130,6 +130,9 @@ void createCarriedTarget(const QString& sourcePath, const QString& targetPath, c
                     {key, price, QDateTime(kCarryOverDate, QTime(0, 0)), stock});
     }
     const auto accounts = carry(source, target, kCari, u"CARI_ID"_s, u"where AKTIFLIK = 1"_s, {u"BAKIYE"_s});
+    // The generators stand where the carried keys end, as a transfer leaves them.
+    for (const char* generator : {kGrubuGenerator, kStokGenerator, kCariGenerator})
+        target.exec(u"alter sequence %1 restart with 200"_s.arg(QLatin1String(generator)));
     for (const auto& [key, values] : accounts) {
         const double balance = numberOrZero(values[0]);
         const QVariant type = balance > 0 ? QVariant(1) : balance < 0 ? QVariant(2) : QVariant();

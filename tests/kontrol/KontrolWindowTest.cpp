@@ -1,11 +1,23 @@
 // A target carried by the real window, then checked by Korvat_Kontrol.
 #include "CarriedDatabases.h"
 #include "Kontrol.h"
+#include "MasterRows.h"
 #include "RandomDatabases.h"
 #include "UiTest.h"
 #include "WindowHarness.h"
 
+#include "KontrolDialog.h"
+
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+
+using korvat::test::TestDatabase;
 
 class KontrolWindowTest : public WindowTestCase {
     Q_OBJECT
@@ -34,7 +46,167 @@ private:
         return out;
     }
 
+    // Presses "Kontrol" and hands its dialog to `inspect`, as the operator
+    // sees it; `answers` queues the answers of the dialogs opened from it.
+    void check(const std::function<void(KontrolDialog&)>& inspect, const std::function<void()>& answers = {})
+    {
+        h->dialogs.act([&](QDialog& dialog) { inspect(static_cast<KontrolDialog&>(dialog)); });
+        if (answers)
+            answers();
+        h->window->btnKontrol->click();
+    }
+
+    static QString cell(QTableWidget* table, const QString& label, int column)
+    {
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->verticalHeaderItem(row)->text() == label)
+                return table->item(row, column)->text();
+        return u"<no line %1>"_s.arg(label);
+    }
+
+    // A source carried by the fixtures, both chosen in the window on the carry-over date.
+    void chooseCarriedPair()
+    {
+        korvat::test::createCarryOverSource(h->sourcePath);
+        korvat::test::createCarriedTarget(h->sourcePath, h->targetPath);
+        h->chooseSourceAndTarget();
+        h->window->DateTimePicker1->setDate(korvat::test::kCarryOverDate);
+        h->window->chStokBakiye->setChecked(true);
+    }
+
 private slots:
+    void beforeTheFirstTransferTheCheckPreviewsEveryRowAsMissing()
+    {
+        korvat::test::createCarryOverSource(h->sourcePath);
+        h->createTarget();
+        QVERIFY(!h->window->btnKontrol->isEnabled());
+        h->chooseSourceAndTarget();
+        QVERIFY(h->window->btnKontrol->isEnabled());
+        h->window->chStokBakiye->setChecked(true);
+        check([](KontrolDialog& dialog) {
+            QCOMPARE(cell(dialog.summary, u"Stok kartları"_s, 0), u"4"_s);
+            QCOMPARE(cell(dialog.summary, u"Stok kartları"_s, 2), u"-4"_s);
+            QCOMPARE(cell(dialog.summary, u"Stok miktarı toplamı"_s, 0), QLocale().toString(31));
+            QCOMPARE(cell(dialog.summary, u"Bakiye toplamı"_s, 0), QLocale().toString(65.5, 'f', 2));
+            QCOMPARE(dialog.differences->model()->rowCount(), 3 + 4 + 4);
+            dialog.filterByKind(u"Eksik stok kartı"_s);
+            QCOMPARE(dialog.differences->model()->rowCount(), 4);
+        });
+    }
+
+    void theWindowAndTheCommandLineGiveOneVerdictAndOneCsv()
+    {
+        chooseCarriedPair();
+        TestDatabase target = h->attachTarget();
+        target.exec(u"update T_STOK set STOK_ADI = 'Başka; \"ad\"' where STOK_KODU = 'SU-05'"_s);
+        target.exec(u"update T_DEKONT_HAREKET set CIKAN = 80 where CARI_ID = ?"_s,
+                    {korvat::test::targetKey(target, u"T_CARI"_s, u"C001"_s)});
+        target.detach();
+        const QString windowCsv = h->path(u"pencere.csv"_s);
+        int shown = 0;
+        check(
+            [&](KontrolDialog& dialog) {
+                shown = dialog.differences->model()->rowCount();
+                dialog.csvButton->click();
+            },
+            [&] { h->dialogs.chooseFile(windowCsv); });
+        QCOMPARE(shown, 2);
+        h->endProgram();
+
+        korvat::kontrol::Options options;
+        options.source = h->sourcePath;
+        options.target = h->targetPath;
+        options.stockEntries = korvat::kontrol::StockEntries::All;
+        options.csvPath = h->path(u"komut.csv"_s);
+        QString out;
+        QTextStream stream(&out);
+        QCOMPARE(korvat::kontrol::runKontrol(options, stream, stream), int(korvat::kontrol::Differs));
+        QCOMPARE(korvat::test::fileContents(windowCsv), korvat::test::fileContents(options.csvPath));
+    }
+
+    void thePdfReportHoldsTheFilesTheSummaryAndEveryDifferenceOnNumberedPages()
+    {
+        chooseCarriedPair();
+        // Many differences, over several pages: cards the target lacks.
+        {
+            TestDatabase source = TestDatabase::attach(h->sourcePath);
+            for (int i = 0; i < 150; ++i)
+                korvat::test::addCard(source, 1000 + i, {{u"STOK_KODU"_s, u"YENI-%1"_s.arg(i)}});
+        }
+        h->chooseSource(h->sourcePath);
+        const QString pdf = h->path(u"rapor.pdf"_s);
+        check([](KontrolDialog& dialog) { dialog.pdfButton->click(); }, [&] { h->dialogs.chooseFile(pdf); });
+
+        QProcess text;
+        text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+        const QString report = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(report.contains(u"Devir Kontrol Raporu"_s) && report.contains(h->sourcePath) &&
+                     report.contains(u"Devir tarihi: 01.01.2027"_s),
+                 qPrintable(report.left(2000)));
+        QVERIFY(report.contains(QRegularExpression(
+            u"Bakiye toplamı\\s+%1"_s.arg(QRegularExpression::escape(QLocale().toString(65.5, 'f', 2))))));
+        QVERIFY(report.contains(u"YENI-149"_s));
+        const QStringList footers = report.split(QLatin1Char('\n')).filter(u"Sayfa"_s);
+        QVERIFY(footers.size() > 1);
+        QVERIFY(footers.last().contains(u"Sayfa %1 / %1"_s.arg(footers.size())));
+    }
+
+    // An interim carry-over: after the carry-over the old year's balances
+    // and stocks change and new cards and an account come.
+    void mendingAnInterimChangeLeavesATargetThatChecksCleanAndNoMasterRowChanged()
+    {
+        chooseCarriedPair();
+        {
+            TestDatabase source = TestDatabase::attach(h->sourcePath);
+            source.exec(u"update T_STOK set ENVANTER = ENVANTER + 7 where STOK_KODU = 'ÇY-01'"_s);
+            source.exec(u"update T_CARI set BAKIYE = 175 where CARI_KODU = 'C002'"_s);
+            source.exec(u"update T_CARI set BAKIYE = 12 where CARI_KODU = 'C001'"_s);
+            korvat::test::addCard(source, 6, {{u"STOK_KODU"_s, u"YN-06"_s}, {u"ENVANTER"_s, 3.0}});
+            korvat::test::addCard(source, 7, {{u"STOK_KODU"_s, u"YN-07"_s}, {u"ENVANTER"_s, 4.0}});
+            korvat::test::addAccount(source, 6, {{u"CARI_KODU"_s, u"C006"_s}, {u"BAKIYE"_s, 9.0}});
+        }
+        h->chooseSource(h->sourcePath);
+        const QList<QVariantList> cardsBefore = h->committed(u"select * from T_STOK order by STOK_ID"_s);
+        const QList<QVariantList> accountsBefore = h->committed(u"select * from T_CARI order by CARI_ID"_s);
+        check(
+            [](KontrolDialog& dialog) {
+                // Two new cards, a new account, a changed stock, two changed balances (C001 twice).
+                QCOMPARE(dialog.differences->model()->rowCount(), 2 + 1 + 1 + 3);
+                dialog.mendButton->click();
+                QVERIFY2(dialog.record().outcome.differences.empty(), qPrintable(dialog.heading->text()));
+            },
+            [&] { h->dialogs.press(DialogButton::Yes); });  // the mending's confirmation
+        QCOMPARE(h->committed(u"select * from T_STOK order by STOK_ID"_s).mid(0, cardsBefore.size()),
+                 cardsBefore);
+        QCOMPARE(h->committed(u"select * from T_CARI order by CARI_ID"_s).mid(0, accountsBefore.size()),
+                 accountsBefore);
+    }
+
+    void mendingLeavesARowCarriedTwiceAndItsEntriesAsTheyAre()
+    {
+        chooseCarriedPair();
+        TestDatabase target = h->attachTarget();
+        const int card = korvat::test::targetKey(target, u"T_STOK"_s, u"SU-05"_s);
+        target.exec(u"insert into T_STOK (STOK_ID,STOK_KODU) values (500,'SU-05')"_s);
+        target.exec(
+            u"insert into T_STOK_HAREKET (STOK_ID,TURU_ID,KAYIT_ID,FIYAT,TARIH,GIREN) "
+            "select 500,TURU_ID,KAYIT_ID,FIYAT,TARIH,GIREN + 1 from T_STOK_HAREKET where STOK_ID = ?"_s,
+            {card});
+        target.detach();
+        const QString entries = u"select STOK_ID, GIREN from T_STOK_HAREKET where STOK_ID in (%1, 500) "
+                                "order by STOK_ID, GIREN"_s.arg(card);
+        const QList<QVariantList> before = h->committed(entries);
+        check(
+            [](KontrolDialog& dialog) {
+                dialog.mendButton->click();
+                dialog.filterByKind(u"Birden çok aktarılmış stok kartı"_s);
+                QCOMPARE(dialog.differences->model()->rowCount(), 1);
+            },
+            [&] { h->dialogs.press(DialogButton::Yes); });
+        QCOMPARE(h->committed(entries), before);
+    }
+
     void aTargetTheWindowCarriedIntoChecksClean()
     {
         korvat::test::createCarryOverSource(h->sourcePath);

@@ -22,6 +22,11 @@ public:
     {
         return std::nullopt;
     }
+    std::optional<QString> saveFile(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    void runDialog(QDialog&) override { }
 };
 
 }  // namespace

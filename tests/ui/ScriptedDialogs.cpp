@@ -1,6 +1,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -49,25 +50,33 @@ const char* kindName(ScriptedDialogs::Kind kind)
     case ScriptedDialogs::Kind::MessageBox: return "message box";
     case ScriptedDialogs::Kind::SimpleMessage: return "simple message";
     case ScriptedDialogs::Kind::OpenFile: return "file-open dialog";
+    case ScriptedDialogs::Kind::SaveFile: return "file-save dialog";
+    case ScriptedDialogs::Kind::Dialog: return "window dialog";
     }
     return "dialog";
 }
 
 ScriptedDialogs& ScriptedDialogs::press(DialogButton button)
 {
-    m_answers.push_back({Answer::Kind::Button, button, QString()});
+    m_answers.push_back({Answer::Kind::Button, button, QString(), {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::chooseFile(const QString& path)
 {
-    m_answers.push_back({Answer::Kind::File, DialogButton::Ok, path});
+    m_answers.push_back({Answer::Kind::File, DialogButton::Ok, path, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::cancelFile()
 {
-    m_answers.push_back({Answer::Kind::CancelledFile, DialogButton::Cancel, QString()});
+    m_answers.push_back({Answer::Kind::CancelledFile, DialogButton::Cancel, QString(), {}});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::act(std::function<void(QDialog&)> action)
+{
+    m_answers.push_back({Answer::Kind::Action, DialogButton::Ok, QString(), std::move(action)});
     return *this;
 }
 
@@ -89,8 +98,10 @@ bool ScriptedDialogs::answer(Call& call, Answer& next)
         next = m_answers.front();
         m_answers.pop_front();
     }
-    const bool fits = call.kind == Kind::OpenFile
+    const bool fits = call.kind == Kind::OpenFile || call.kind == Kind::SaveFile
                           ? next.kind == Answer::Kind::File || next.kind == Answer::Kind::CancelledFile
+                      : call.kind == Kind::Dialog
+                          ? next.kind == Answer::Kind::Action
                           : next.kind == Answer::Kind::Button && offers(call.buttons, next.button);
     call.answered = fits;
     m_calls.append(call);
@@ -133,4 +144,22 @@ std::optional<QString> ScriptedDialogs::openFile(QWidget* parent, const QString&
     if (answer(call, next) && next.kind == Answer::Kind::File)
         return next.path;
     return std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::saveFile(QWidget* parent, const QString& title,
+                                                 const QString& suggestedPath, const QString&)
+{
+    Call call = newCall(Kind::SaveFile, parent, title, suggestedPath);
+    Answer next;
+    if (answer(call, next) && next.kind == Answer::Kind::File)
+        return next.path;
+    return std::nullopt;
+}
+
+void ScriptedDialogs::runDialog(QDialog& dialog)
+{
+    Call call = newCall(Kind::Dialog, dialog.parentWidget(), dialog.windowTitle(), QString());
+    Answer next;
+    if (answer(call, next))
+        next.action(dialog);
 }

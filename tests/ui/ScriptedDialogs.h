@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <deque>
+#include <functional>
 
 // Dialogs answered from a script: each dialog shown takes the next queued
 // answer and is recorded. A dialog shown without a fitting answer fails the
@@ -16,7 +17,9 @@ public:
     enum class Kind {
         MessageBox,
         SimpleMessage,
-        OpenFile
+        OpenFile,
+        SaveFile,
+        Dialog
     };
 
     struct Call {
@@ -35,6 +38,9 @@ public:
     ScriptedDialogs& press(DialogButton button);
     ScriptedDialogs& chooseFile(const QString& path);
     ScriptedDialogs& cancelFile();
+    // For one of the window's own dialogs: what the operator does in it
+    // (the dialogs it opens in turn take the answers queued after this one).
+    ScriptedDialogs& act(std::function<void(QDialog&)> action);
 
     const QList<Call>& calls() const { return m_calls; }
     const Call& lastCall() const;
@@ -46,6 +52,9 @@ public:
     void showSimpleMessage(QWidget* parent, const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const QString& lastFileName,
                                     const OpenDialogSettings& settings) override;
+    std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
+                                    const QString& filter) override;
+    void runDialog(QDialog& dialog) override;
 
 private:
     struct Answer {
@@ -53,10 +62,12 @@ private:
             None,
             Button,
             File,
-            CancelledFile
+            CancelledFile,
+            Action
         } kind = Kind::None;
         DialogButton button = DialogButton::Ok;
         QString path;
+        std::function<void(QDialog&)> action;
     };
 
     // Takes the next queued answer into next and records the call; a missing

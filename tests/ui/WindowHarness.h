@@ -115,9 +115,13 @@ private slots:
     void init() { h = std::make_unique<WindowHarness>(); }
     void cleanup()
     {
-        QCOMPARE(h->dialogs.unansweredCount(), 0);
-        QCOMPARE(h->dialogs.pendingAnswers(), 0);
+        // The harness goes first: a failed comparison must not leave it to
+        // outlive the next test's, which would lose `dm` when it went.
+        const int unanswered = h->dialogs.unansweredCount();
+        const qsizetype pending = h->dialogs.pendingAnswers();
         h.reset();
+        QCOMPARE(unanswered, 0);
+        QCOMPARE(pending, 0);
     }
 };
 

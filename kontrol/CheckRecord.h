@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Options.h"
+#include "Reconciliation.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace korvat::kontrol {
+
+// A check as it is shown and kept: the two databases, what it assumed,
+// what it found, and when it was made.
+struct CheckRecord {
+    QString source;
+    QString target;
+    StockEntries stockEntries = StockEntries::None;
+    Outcome outcome;
+    QDateTime made;
+    // The target's program had rows not yet committed, which the check did not see.
+    bool pendingUnseen = false;
+};
+
+}  // namespace korvat::kontrol

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Reconciliation.h"
+
+#include <QLocale>
+#include <QString>
+#include <vector>
+
+namespace korvat::kontrol {
+
+// One line of a check's summary as the window and the report show it: a
+// kind of row or a total, the source's figure, the target's, and the target's
+// difference from the source ("0" where they agree).
+struct SummaryLine {
+    QString label;
+    QString source;
+    QString target;
+    QString difference;
+    bool differs = false;
+};
+
+// Per kind the rows of the source and the target's rows of their codes; the
+// opening entries expected and found on the date; then the totals of stock,
+// debit, credit and balance.
+std::vector<SummaryLine> summaryLines(const Totals& totals, const QLocale& locale = QLocale());
+
+}  // namespace korvat::kontrol

@@ -1,0 +1,197 @@
+#include "KontrolDialog.h"
+
+#include "CheckReportPdf.h"
+#include "DialogService.h"
+#include "Difference.h"
+#include "KontrolError.h"
+#include "Report.h"
+#include "Summary.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using korvat::kontrol::CheckRecord;
+
+KontrolDialog::KontrolDialog(QWidget* parent, DialogService& dialogs, Mend mend)
+    : QDialog(parent), m_dialogs(dialogs), m_mend(std::move(mend))
+{
+    setObjectName(QStringLiteral("KontrolDialog"));
+    setWindowTitle(QStringLiteral("Kontrol"));
+    resize(900, 640);
+
+    heading = new QLabel(this);
+    heading->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    heading->setWordWrap(true);
+
+    summary = new QTableWidget(0, 4, this);
+    summary->setHorizontalHeaderLabels(
+        {QStringLiteral("Kaynak"), QStringLiteral("Hedef"), QStringLiteral("Fark"), QString()});
+    summary->setColumnHidden(3, true);
+    summary->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    summary->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+
+    kindFilter = new QComboBox(this);
+    m_model = new QStandardItemModel(0, 6, this);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("Tür"), QStringLiteral("Kod"), QStringLiteral("Ad"),
+                                        QStringLiteral("Alan"), QStringLiteral("Kaynak değeri"),
+                                        QStringLiteral("Hedef değeri")});
+    m_filter = new QSortFilterProxyModel(this);
+    m_filter->setSourceModel(m_model);
+    m_filter->setFilterKeyColumn(0);
+    differences = new QTableView(this);
+    differences->setModel(m_filter);
+    differences->setSortingEnabled(true);
+    differences->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    differences->horizontalHeader()->setStretchLastSection(true);
+    connect(kindFilter, &QComboBox::currentIndexChanged, this,
+            [this](int index) { filterByKind(index <= 0 ? QString() : kindFilter->itemText(index)); });
+
+    csvButton = new QPushButton(QStringLiteral("CSV olarak kaydet"), this);
+    pdfButton = new QPushButton(QStringLiteral("PDF olarak kaydet"), this);
+    mendButton = new QPushButton(QStringLiteral("Farkları gider"), this);
+    closeButton = new QPushButton(QStringLiteral("Kapat"), this);
+    connect(csvButton, &QPushButton::clicked, this, &KontrolDialog::saveCsv);
+    connect(pdfButton, &QPushButton::clicked, this, &KontrolDialog::savePdf);
+    connect(mendButton, &QPushButton::clicked, this, &KontrolDialog::mendDifferences);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto filterRow = new QHBoxLayout;
+    filterRow->addWidget(new QLabel(QStringLiteral("Farklar:"), this));
+    filterRow->addWidget(kindFilter, 1);
+    auto buttons = new QHBoxLayout;
+    buttons->addWidget(csvButton);
+    buttons->addWidget(pdfButton);
+    buttons->addStretch(1);
+    buttons->addWidget(mendButton);
+    buttons->addWidget(closeButton);
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(summary);
+    layout->addLayout(filterRow);
+    layout->addWidget(differences, 1);
+    layout->addLayout(buttons);
+}
+
+void KontrolDialog::setRecord(const CheckRecord& record)
+{
+    m_record = record;
+    const korvat::kontrol::Outcome& outcome = record.outcome;
+    QStringList lines = {
+        QStringLiteral("Kaynak: %1").arg(record.source),
+        QStringLiteral("Hedef: %1").arg(record.target),
+        QStringLiteral("Devir tarihi: %1, stok açılış hareketleri: %2")
+            .arg(outcome.date ? outcome.date->toString(QStringLiteral("dd.MM.yyyy"))
+                              : QStringLiteral("bulunamadı"),
+                 korvat::kontrol::stockEntriesText(record.stockEntries)),
+        QStringLiteral("Aktarılmayan pasif kayıtlar: %1 stok kartı, %2 cari hesap")
+            .arg(outcome.totals.inactiveCards)
+            .arg(outcome.totals.inactiveAccounts),
+        outcome.differences.empty() ? QStringLiteral("Sonuç: hedef kaynakla uyumlu.")
+                                    : QStringLiteral("Sonuç: %1 fark bulundu.")
+                                          .arg(QLocale().toString(qint64(outcome.differences.size()))),
+    };
+    if (record.pendingUnseen)
+        lines << QStringLiteral("Hedefte henüz kaydedilmemiş satırlar var; kontrol onları görmedi.");
+    heading->setText(lines.join(QLatin1Char('\n')));
+
+    const std::vector<korvat::kontrol::SummaryLine> summaryLines =
+        korvat::kontrol::summaryLines(outcome.totals);
+    summary->setRowCount(int(summaryLines.size()));
+    QStringList labels;
+    for (int row = 0; row < int(summaryLines.size()); ++row) {
+        const korvat::kontrol::SummaryLine& line = summaryLines[std::size_t(row)];
+        labels << line.label;
+        const QStringList cells = {line.source, line.target, line.difference};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto item = new QTableWidgetItem(cells[column]);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (line.differs) {
+                QFont font = item->font();
+                font.setBold(true);
+                item->setFont(font);
+            }
+            summary->setItem(row, column, item);
+        }
+    }
+    summary->setVerticalHeaderLabels(labels);
+
+    m_model->removeRows(0, m_model->rowCount());
+    QStringList kinds;
+    for (const korvat::kontrol::Difference& d : outcome.differences) {
+        const QString kind = korvat::kontrol::differenceLabel(d.kind, d.area);
+        if (!kinds.contains(kind))
+            kinds << kind;
+        QList<QStandardItem*> row;
+        for (const QString& text : {kind, d.code, d.name, d.field, d.sourceValue, d.targetValue})
+            row << new QStandardItem(text);
+        m_model->appendRow(row);
+    }
+    kindFilter->blockSignals(true);
+    kindFilter->clear();
+    kindFilter->addItem(QStringLiteral("Tümü"));
+    kindFilter->addItems(kinds);
+    kindFilter->blockSignals(false);
+    filterByKind(QString());
+    mendButton->setEnabled(!outcome.differences.empty());
+}
+
+void KontrolDialog::filterByKind(const QString& label)
+{
+    m_filter->setFilterRegularExpression(
+        label.isEmpty() ? QString() : QStringLiteral("^%1$").arg(QRegularExpression::escape(label)));
+}
+
+QString KontrolDialog::suggestedPath(const QString& suffix) const
+{
+    const QString name =
+        QFileInfo(m_record.target.mid(m_record.target.lastIndexOf(QLatin1Char(':')) + 1)).completeBaseName();
+    return QDir::home().filePath(
+        QStringLiteral("%1-kontrol-%2.%3")
+            .arg(name, m_record.made.toString(QStringLiteral("yyyyMMdd-HHmm")), suffix));
+}
+
+void KontrolDialog::runSaving(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const korvat::kontrol::KontrolError& error) {
+        m_dialogs.messageBox(this, QString(), error.message(), DialogButtons::Ok, DialogIcon::Error);
+    }
+}
+
+void KontrolDialog::saveCsv()
+{
+    const std::optional<QString> path =
+        m_dialogs.saveFile(this, QStringLiteral("CSV olarak kaydet"), suggestedPath(QStringLiteral("csv")),
+                           QStringLiteral("CSV (*.csv)"));
+    if (path)
+        runSaving([&] { korvat::kontrol::writeCsv(*path, m_record.outcome); });
+}
+
+void KontrolDialog::savePdf()
+{
+    const std::optional<QString> path =
+        m_dialogs.saveFile(this, QStringLiteral("PDF olarak kaydet"), suggestedPath(QStringLiteral("pdf")),
+                           QStringLiteral("PDF (*.pdf)"));
+    if (path)
+        runSaving([&] { writeCheckPdf(*path, m_record); });
+}
+
+void KontrolDialog::mendDifferences()
+{
+    if (!m_mend)
+        return;
+    if (const std::optional<CheckRecord> after = m_mend())
+        setRecord(*after);
+}
