@@ -103,6 +103,9 @@ private:
 
         std::vector<Pair> pairs;
         counts.source = qint64(source.size());
+        for (const MasterRow& row : target)
+            if (!sourceByCode.contains(row.code))
+                ++counts.targetOnly;
         for (const QByteArray& code : codes) {
             const std::vector<int>& sources = sourceByCode[code];
             const std::vector<int> targets = targetByCode.value(code);

@@ -20,6 +20,7 @@ struct RowCounts {
     qint64 found = 0;
     qint64 missing = 0;
     qint64 extra = 0;
+    qint64 targetOnly = 0;  // target rows whose code no source row has (not a difference)
 };
 
 // Opening entries the carried rows must have, and those of the date in the target.

@@ -77,7 +77,7 @@ private:
     // The heading block: title, files, date, options, summary.
     qreal headingHeight() const
     {
-        const qreal lines = 7 + (m_record.pendingUnseen ? 1 : 0) + 1 +
+        const qreal lines = 8 + (m_record.pendingUnseen ? 1 : 0) + 1 +
                             qreal(korvat::kontrol::summaryLines(m_record.outcome.totals).size()) + 2;
         return 24 + lines * kLineHeight;
     }
@@ -99,6 +99,10 @@ private:
             QStringLiteral("Aktarılmayan pasif kayıtlar: %1 stok kartı, %2 cari hesap")
                 .arg(m_record.outcome.totals.inactiveCards)
                 .arg(m_record.outcome.totals.inactiveAccounts),
+            QStringLiteral("Hedefte kaynakta olmayan kayıtlar: %1 grup, %2 stok kartı, %3 cari hesap")
+                .arg(m_record.outcome.totals.groups.targetOnly)
+                .arg(m_record.outcome.totals.cards.targetOnly)
+                .arg(m_record.outcome.totals.accounts.targetOnly),
             QStringLiteral("Hazırlanma: %1")
                 .arg(m_record.made.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))),
             m_record.outcome.differences.empty()

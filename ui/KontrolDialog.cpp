@@ -97,6 +97,10 @@ void KontrolDialog::setRecord(const CheckRecord& record)
         QStringLiteral("Aktarılmayan pasif kayıtlar: %1 stok kartı, %2 cari hesap")
             .arg(outcome.totals.inactiveCards)
             .arg(outcome.totals.inactiveAccounts),
+        QStringLiteral("Hedefte kaynakta olmayan kayıtlar: %1 grup, %2 stok kartı, %3 cari hesap")
+            .arg(outcome.totals.groups.targetOnly)
+            .arg(outcome.totals.cards.targetOnly)
+            .arg(outcome.totals.accounts.targetOnly),
         outcome.differences.empty() ? QStringLiteral("Sonuç: hedef kaynakla uyumlu.")
                                     : QStringLiteral("Sonuç: %1 fark bulundu.")
                                           .arg(QLocale().toString(qint64(outcome.differences.size()))),

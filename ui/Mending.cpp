@@ -32,9 +32,10 @@ namespace {
 // lack, correct the entries whose amounts differ (by the target row's key).
 struct MendingPlan {
     QSet<QString> missingRows;
-    QHash<QString, QString> missingEntries;  // code -> target key
-    QHash<QString, QString> wrongEntries;    // code -> target key
-    int left = 0;                            // differences mending never touches
+    QHash<QString, QString> missingEntries;       // code -> target key
+    QHash<QString, QString> wrongEntries;         // code -> target key
+    int left = 0;                                 // differences mending never touches
+    int carried = 0, written = 0, corrected = 0;  // what it did
 
     bool empty() const { return missingRows.isEmpty() && missingEntries.isEmpty() && wrongEntries.isEmpty(); }
     int size() const { return int(missingRows.size() + missingEntries.size() + wrongEntries.size()); }
@@ -147,11 +148,14 @@ std::optional<CheckRecord> TL_Devir::farklariGider(const CheckRecord& found)
                 scope.beginRow(rowFailureLine(kind, c));
                 if (plan.missingRows.remove(c)) {
                     carry();
+                    ++plan.carried;
                 } else if (const auto key = plan.missingEntries.take(c); !key.isEmpty()) {
                     write(key);
+                    ++plan.written;
                     ProgressBar1->setPosition(ProgressBar1->position() + 1);
                 } else if (const auto wrong = plan.wrongEntries.take(c); !wrong.isEmpty()) {
                     correct(wrong);
+                    ++plan.corrected;
                     ProgressBar1->setPosition(ProgressBar1->position() + 1);
                 }
                 scope.endRow();
@@ -194,6 +198,20 @@ std::optional<CheckRecord> TL_Devir::farklariGider(const CheckRecord& found)
         }
         after = kontrolEt(guard);
     }
+    int carried = 0, written = 0, corrected = 0;
+    for (const MendingPlan& plan : plans) {
+        carried += plan.carried;
+        written += plan.written;
+        corrected += plan.corrected;
+    }
+    const QLocale locale;
+    QString told = QStringLiteral("Farklar giderildi: %1 kayıt aktarıldı, %2 açılış hareketi yazıldı, "
+                                  "%3 açılış hareketi düzeltildi.")
+                       .arg(locale.toString(carried), locale.toString(written), locale.toString(corrected));
+    if (!after->outcome.differences.empty())
+        told += QStringLiteral("\nKalan %1 fark listede: onlara elle bakılmalı.")
+                    .arg(locale.toString(qint64(after->outcome.differences.size())));
+    Bildir(told);
     return after;
 }
 

@@ -1,5 +1,6 @@
 // A target carried by the real window, then checked by Korvat_Kontrol.
 #include "CarriedDatabases.h"
+#include "DemoSource.h"
 #include "Kontrol.h"
 #include "MasterRows.h"
 #include "RandomDatabases.h"
@@ -94,6 +95,34 @@ private slots:
         });
     }
 
+    void onTheDemoDatabasesThePreviewTheCarryOverAndTheMendingCheckAsTheyShould()
+    {
+        {
+            TestDatabase source = h->createSource();
+            korvat::demo::fillDemoSource(source);
+        }
+        h->createTarget();
+        h->chooseSourceAndTarget();
+        h->window->chStokBakiye->setChecked(true);
+        check([](KontrolDialog& dialog) {
+            QCOMPARE(dialog.differences->model()->rowCount(), 12 + 22 + 13);
+            QCOMPARE(cell(dialog.summary, u"Stok kartları"_s, 0), u"22"_s);
+        });
+        for (QPushButton* button : {h->window->Button1, h->window->Button2, h->window->Button3})
+            h->transfer(button);
+        check([](KontrolDialog& dialog) { QVERIFY(dialog.record().outcome.differences.empty()); });
+
+        TestDatabase::attach(h->sourcePath).exec(u"update T_CARI set BAKIYE = BAKIYE + 10"_s);
+        h->chooseSource(h->sourcePath);
+        check(
+            [](KontrolDialog& dialog) {
+                QCOMPARE(dialog.differences->model()->rowCount(), 13);
+                dialog.mendButton->click();
+                QVERIFY(dialog.record().outcome.differences.empty());
+            },
+            [&] { h->dialogs.press(DialogButton::Yes).press(DialogButton::Ok); });
+    }
+
     void theWindowAndTheCommandLineGiveOneVerdictAndOneCsv()
     {
         chooseCarriedPair();
@@ -176,7 +205,11 @@ private slots:
                 dialog.mendButton->click();
                 QVERIFY2(dialog.record().outcome.differences.empty(), qPrintable(dialog.heading->text()));
             },
-            [&] { h->dialogs.press(DialogButton::Yes); });  // the mending's confirmation
+            [&] {
+                h->dialogs.press(DialogButton::Yes).press(DialogButton::Ok);
+            });  // confirmation, what it did
+        QCOMPARE(h->messages().last(), u"Farklar giderildi: 3 kayıt aktarıldı, 0 açılış hareketi yazıldı, "
+                                       "3 açılış hareketi düzeltildi."_s);
         QCOMPARE(h->committed(u"select * from T_STOK order by STOK_ID"_s).mid(0, cardsBefore.size()),
                  cardsBefore);
         QCOMPARE(h->committed(u"select * from T_CARI order by CARI_ID"_s).mid(0, accountsBefore.size()),
@@ -203,8 +236,20 @@ private slots:
                 dialog.filterByKind(u"Birden çok aktarılmış stok kartı"_s);
                 QCOMPARE(dialog.differences->model()->rowCount(), 1);
             },
-            [&] { h->dialogs.press(DialogButton::Yes); });
+            [&] { h->dialogs.press(DialogButton::Yes).press(DialogButton::Ok); });
         QCOMPARE(h->committed(entries), before);
+    }
+
+    void rowsNotYetCommittedInTheTargetAreSaidToBeUnseen()
+    {
+        chooseCarriedPair();
+        dm->Q_Grubu.append();
+        dm->Q_Grubu.fieldByName(u"GRUBU").setAsString(u"Elle eklenen"_s);
+        dm->Q_Grubu.post();
+        check([](KontrolDialog& dialog) {
+            QVERIFY(dialog.heading->text().contains(u"henüz kaydedilmemiş satırlar var"_s));
+            QVERIFY(dialog.record().outcome.differences.empty());
+        });
     }
 
     void aTargetTheWindowCarriedIntoChecksClean()
