@@ -5,8 +5,10 @@
 //
 //   korvat_transfer_bench generate <rows> <source.fdb>
 //   korvat_transfer_bench run <tool|floor> <embedded|server> <source.fdb> <rows>
+//   korvat_transfer_bench pdf <differences> <report.pdf>   (the check report's time)
 #include "ClientCallCounts.h"
 #include "ClientEnvironment.h"
+#include "CheckReportPdf.h"
 #include "FloorTransfer.h"
 #include "Kontrol.h"
 #include "LoopbackServer.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -33,7 +36,8 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: korvat_transfer_bench generate <rows> <source.fdb>\n"
-                 "       korvat_transfer_bench run <tool|floor> <embedded|server> <source.fdb> <rows>\n");
+                 "       korvat_transfer_bench run <tool|floor> <embedded|server> <source.fdb> <rows>\n"
+                 "       korvat_transfer_bench pdf <differences> <report.pdf>\n");
     return 2;
 }
 
@@ -113,6 +117,35 @@ template <typename Transfer> Measurement measure(const Case& c, Transfer& transf
     return m;
 }
 
+// The report of a check that found every one of `cards` cards differing:
+// writes it and prints the time it took.
+int reportPdf(int cards, const QString& path)
+{
+    korvat::kontrol::CheckRecord record;
+    record.source = QStringLiteral("/veri/KAYNAK.FDB");
+    record.target = QStringLiteral("/veri/HEDEF.FDB");
+    record.stockEntries = korvat::kontrol::StockEntries::All;
+    record.made = QDateTime::currentDateTime();
+    record.outcome.date = QDate::currentDate();
+    record.outcome.totals.cards.source = cards;
+    for (int i = 0; i < cards; ++i) {
+        korvat::kontrol::Difference difference;
+        difference.kind = korvat::kontrol::DifferenceKind::FieldDiffers;
+        difference.code = QStringLiteral("STK-%1").arg(i, 6, 10, QLatin1Char('0'));
+        difference.name = QStringLiteral("Çaykur Rize Turist 500 gr %1").arg(i);
+        difference.field = QStringLiteral("SATIS_FIYATI");
+        difference.sourceValue = QStringLiteral("12,5");
+        difference.targetValue = QStringLiteral("13,75");
+        record.outcome.differences.push_back(difference);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    writeCheckPdf(path, record);
+    std::printf("PDF differences=%d seconds=%.3f bytes=%lld\n", cards, double(clock.nsecsElapsed()) / 1e9,
+                static_cast<long long>(QFileInfo(path).size()));
+    return 0;
+}
+
 int runCase(const Case& c)
 {
     korvat::test::TempFolder folder;
@@ -167,6 +200,10 @@ int main(int argc, char* argv[])
             QCoreApplication application(argc, argv);
             bench::generateSource(args[2], args[1].toInt());
             return 0;
+        }
+        if (args.size() == 3 && args[0] == QStringLiteral("pdf")) {
+            QApplication application(argc, argv);
+            return reportPdf(args[1].toInt(), args[2]);
         }
         if (args.size() == 5 && args[0] == QStringLiteral("run")) {
             Case c;
