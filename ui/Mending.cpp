@@ -6,6 +6,7 @@
 #include "Difference.h"
 #include "Kontrol.h"
 #include "KontrolDialog.h"
+#include "OpeningEntries.h"
 #include "RowCopy.h"
 #include "TransferGuard.h"
 #include "TransferScope.h"
@@ -225,10 +226,8 @@ void TL_Devir::stokHareketiDuzelt(const QString& stokId)
     qry.paramByName(QStringLiteral("stok_id")).setAsString(stokId);
     qry.paramByName(QStringLiteral("turu_id")).setAsString(QString::number(carryover::kStockEntryType));
     qry.paramByName(QStringLiteral("tarih")).setAsDateTime(transferDayStart());
-    qry.paramByName(QStringLiteral("giren")).setAsFloat(dm->qryStokENVANTER.asFloat());
-    if (const std::optional<double> fiyat = carryover::openingPrice(
-            dm->qryStokSON_ALIS.asFloat(), dm->qryStokALIS_FIYATI.asFloat(), dm->qryStokMALIYET.asFloat()))
-        qry.paramByName(QStringLiteral("fiyat")).setAsFloat(*fiyat);
+    setStockEntryAmounts(qry, dm->qryStokENVANTER.asFloat(), dm->qryStokSON_ALIS.asFloat(),
+                         dm->qryStokALIS_FIYATI.asFloat(), dm->qryStokMALIYET.asFloat());
     qry.execute();
 }
 
@@ -243,12 +242,6 @@ void TL_Devir::cariHareketiDuzelt(const QString& cariId)
     qry.paramByName(QStringLiteral("cari_id")).setAsString(cariId);
     qry.paramByName(QStringLiteral("gun")).setAsDateTime(transferDayStart());
     qry.paramByName(QStringLiteral("ertesi_gun")).setAsDateTime(transferDayStart().addDays(1));
-    const carryover::OpeningBalance opening = carryover::openingBalance(dm->qryCariBAKIYE.asFloat());
-    if (opening.debit)
-        qry.paramByName(QStringLiteral("giren")).setAsFloat(*opening.debit);
-    if (opening.credit)
-        qry.paramByName(QStringLiteral("cikan")).setAsFloat(*opening.credit);
-    if (opening.type)
-        qry.paramByName(QStringLiteral("turu_id")).setAsString(QString::number(*opening.type));
+    setAccountEntryAmounts(qry, dm->qryCariBAKIYE.asFloat());
     qry.execute();
 }

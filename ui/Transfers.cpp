@@ -5,6 +5,7 @@
 #include "ErrorText.h"
 #include "Errors.h"
 #include "GridBinding.h"
+#include "OpeningEntries.h"
 #include "RowCopy.h"
 #include "TransferGuard.h"
 #include "TransferScope.h"
@@ -152,10 +153,8 @@ void TL_Devir::stokHareketiYaz(const QString& stokId)
     qry.paramByName(QStringLiteral("turu_id")).setAsString(QString::number(carryover::kStockEntryType));
     qry.paramByName(QStringLiteral("kayit_id")).setAsString(QString::number(carryover::kStockEntryRecord));
     qry.paramByName(QStringLiteral("tarih")).setAsDateTime(transferDayStart());
-    qry.paramByName(QStringLiteral("giren")).setAsFloat(envanter);
-    if (const std::optional<double> fiyat = carryover::openingPrice(
-            dm->qryStokSON_ALIS.asFloat(), dm->qryStokALIS_FIYATI.asFloat(), dm->qryStokMALIYET.asFloat()))
-        qry.paramByName(QStringLiteral("fiyat")).setAsFloat(*fiyat);
+    setStockEntryAmounts(qry, envanter, dm->qryStokSON_ALIS.asFloat(), dm->qryStokALIS_FIYATI.asFloat(),
+                         dm->qryStokMALIYET.asFloat());
     qry.execute();
 }
 
@@ -215,13 +214,7 @@ void TL_Devir::cariHareketiYaz(const QString& cariId)
         qry.addLine(QStringLiteral("values (:cari_id,:turu_id,:tarih,:giren,:cikan) "));
         qry.paramByName(QStringLiteral("cari_id")).setAsString(cariId);
         qry.paramByName(QStringLiteral("tarih")).setAsDateTime(transferDateTime());
-        const carryover::OpeningBalance opening = carryover::openingBalance(dm->qryCariBAKIYE.asFloat());
-        if (opening.debit)
-            qry.paramByName(QStringLiteral("giren")).setAsFloat(*opening.debit);
-        if (opening.credit)
-            qry.paramByName(QStringLiteral("cikan")).setAsFloat(*opening.credit);
-        if (opening.type)
-            qry.paramByName(QStringLiteral("turu_id")).setAsString(QString::number(*opening.type));
+        setAccountEntryAmounts(qry, dm->qryCariBAKIYE.asFloat());
         qry.execute();
     } catch (const korvat::ConnectionLostError&) {
         throw;  // no refused entry: without the server the transfer cannot go on
