@@ -86,6 +86,8 @@ private slots:
         row("Button1", "QPushButton", {24, 82, 75, 25}, "Grubu Aktar", true);
         row("Button2", "QPushButton", {105, 82, 75, 25}, "Stok Aktar", true);
         row("Button3", "QPushButton", {186, 82, 75, 25}, "Cari Aktar", true);
+        row("btnKontrol", "QPushButton", {267, 82, 75, 25}, "Kontrol", true,
+            false);  // no databases chosen yet
         row("ch_PozitifStok", "QCheckBox", {24, 136, 373, 14},
             "Pozitif Stokların bakiyesini aktar(Sıfır ve negatifleri stok kartı olarak aktarır)", false,
             false);
@@ -224,9 +226,9 @@ private slots:
     {
         TL_Devir& w = *m_window;
         const QList<QWidget*> expected = {
-            w.edtKaynakDatabase, w.edtHedefDatabase, w.Button1,      w.Button2, w.Button3, w.ch_PozitifStok,
-            w.DateTimePicker1,   w.chStokBakiye,     w.PageControl1, w.DBGrid1, w.DBGrid2, w.DBGrid5,
-            w.PageControl2,      w.DBGrid3,          w.DBGrid4,      w.DBGrid6};
+            w.edtKaynakDatabase, w.edtHedefDatabase, w.Button1,      w.Button2,      w.Button3, w.btnKontrol,
+            w.ch_PozitifStok,    w.DateTimePicker1,  w.chStokBakiye, w.PageControl1, w.DBGrid1, w.DBGrid2,
+            w.DBGrid5,           w.PageControl2,     w.DBGrid3,      w.DBGrid4,      w.DBGrid6};
         // A tabbed set takes focus through its tab bar.
         auto named = [&](QWidget* widget) -> QWidget* {
             if (auto bar = qobject_cast<QTabBar*>(widget))
