@@ -1,9 +1,10 @@
 #include "u_dm.h"
 
+#include "ConnectionSettings.h"
+
 #include "Errors.h"
 
 #include <QDir>
-#include <QSettings>
 
 Tdm* dm = nullptr;
 
@@ -12,9 +13,6 @@ namespace {
 using namespace korvat;
 
 const QString sourceDatabaseNameWhenCreated = QStringLiteral("D:\\Projeler\\Korvat\\KORVAT.FDB");
-
-const QStringList connectionParams = {QStringLiteral("user_name=SYSDBA"),
-                                      QStringLiteral("password=quietbolt")};
 
 const QStringList targetTransactionParams = {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                              QStringLiteral("nowait")};
@@ -54,16 +52,6 @@ QString TdmSettings::defaultBackupFolder()
 #else
     return QDir::homePath() + QStringLiteral("/Korvat/Yedek");
 #endif
-}
-
-int TdmSettings::configuredLocalServerPort()
-{
-    constexpr int firebirdPort = 3050;
-    bool valid = false;
-    const int port = QSettings(QStringLiteral("Korvat"), QStringLiteral("Korvat Devir"))
-                         .value(QStringLiteral("YerelSunucuPortu"), firebirdPort)
-                         .toInt(&valid);
-    return valid && port > 0 && port < 65536 ? port : firebirdPort;
 }
 
 Tdm::Tdm(const TdmSettings& settings)
@@ -149,8 +137,8 @@ Tdm::Tdm(const TdmSettings& settings)
              editSettings(schema::cari, schema::cariStatements())),
       Ds_Q_Cari(QStringLiteral("Ds_Q_Cari"), Q_Cari)
 {
-    IBDatabase1.setParams(connectionParams);
-    IBDatabase2.setParams(connectionParams);
+    IBDatabase1.setParams(korvat::connection_settings::userParams());
+    IBDatabase2.setParams(korvat::connection_settings::userParams());
     IBDatabase1.setLocalServerPort(settings.localServerPort);
     IBDatabase2.setLocalServerPort(settings.localServerPort);
     IBTransaction1.setParams(targetTransactionParams);

@@ -2,6 +2,7 @@
 
 #include "ClientLibrary.h"
 #include "Connection.h"
+#include "ConnectionSettings.h"
 #include "DataSource.h"
 #include "EditableDataSet.h"
 #include "FreeStatement.h"
@@ -23,7 +24,7 @@ struct TdmSettings {
     std::optional<korvat::RegionalSettings> regionalSettings;
     // The port of the Firebird server on this machine, through which a file
     // that the server holds open is attached.
-    int localServerPort = configuredLocalServerPort();
+    int localServerPort = korvat::connection_settings::configuredLocalServerPort();
     // Where the target is backed up before a session first writes into it.
     QString backupFolder = defaultBackupFolder();
 
@@ -32,8 +33,6 @@ struct TdmSettings {
     static QString defaultTargetDatabaseName();
     // "C:\Korvat\Yedek" on Windows; Korvat/Yedek in the user's home elsewhere.
     static QString defaultBackupFolder();
-    // "YerelSunucuPortu" of the program's settings file, 3050 when unset.
-    static int configuredLocalServerPort();
 };
 
 // The data module: every database object of the program, created in a fixed

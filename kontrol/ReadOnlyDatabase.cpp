@@ -2,16 +2,13 @@
 
 #include "KontrolError.h"
 
+#include "ConnectionSettings.h"
 #include "Errors.h"
-#include "u_dm.h"
 
 namespace korvat::kontrol {
 
 namespace {
 
-// The window program's user; texts cross as code page bytes (NONE).
-const QStringList connectionParams = {QStringLiteral("user_name=SYSDBA"),
-                                      QStringLiteral("password=quietbolt")};
 // One snapshot for every table, read-only, never waiting on a lock.
 const QStringList snapshotParams = {QStringLiteral("concurrency"), QStringLiteral("nowait"),
                                     QStringLiteral("read")};
@@ -26,8 +23,8 @@ ReadOnlyDatabase::ReadOnlyDatabase(std::shared_ptr<ClientLibrary> client, const 
       m_connection(QStringLiteral("Kontrol") + m_role, client, m_copy.attachName()),
       m_transaction(QStringLiteral("Kontrol") + m_role + QStringLiteral("Okuma"), client)
 {
-    m_connection.setParams(connectionParams);
-    m_connection.setLocalServerPort(TdmSettings::configuredLocalServerPort());
+    m_connection.setParams(connection_settings::userParams());
+    m_connection.setLocalServerPort(connection_settings::configuredLocalServerPort());
     m_transaction.setParams(snapshotParams);
     m_transaction.setDefaultAction(TransactionAction::Rollback);
     m_transaction.addDatabase(&m_connection);

@@ -50,6 +50,8 @@ std::array<MendingPlan, 3> planOf(const std::vector<Difference>& differences)
     for (const Difference& d : differences)
         if (d.kind == DifferenceKind::CarriedTwice)
             doubled[std::size_t(d.area)].insert(d.code);
+    static const QStringList correctedFields = {QStringLiteral("GIREN"), QStringLiteral("FIYAT"),
+                                                QStringLiteral("BAKIYE"), QStringLiteral("TURU_ID")};
     std::array<MendingPlan, 3> plans;
     for (const Difference& d : differences) {
         MendingPlan& plan = plans[std::size_t(d.area)];
@@ -59,9 +61,10 @@ std::array<MendingPlan, 3> planOf(const std::vector<Difference>& differences)
         else if (d.kind == DifferenceKind::MissingEntry && named && d.targetKey)
             plan.missingEntries.insert(d.code, QString::number(*d.targetKey));
         // An entry is corrected only where it is the row's one entry of the
-        // date: of two, nothing tells which is the opening one.
+        // date (of two, nothing tells which is the opening one), and only in
+        // its amounts and type; wrong in anything else, it is listed.
         else if ((d.kind == DifferenceKind::EntryDiffers || d.kind == DifferenceKind::WrongBalance) &&
-                 named && d.targetKey && d.entriesOnDate == 1 && d.field != QLatin1String("TARIH"))
+                 named && d.targetKey && d.entriesOnDate == 1 && correctedFields.contains(d.field))
             plan.wrongEntries.insert(d.code, QString::number(*d.targetKey));
         else
             ++plan.left;

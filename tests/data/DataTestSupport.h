@@ -7,6 +7,7 @@
 #include "ClientCallCounts.h"
 #include "ClientLibrary.h"
 #include "Connection.h"
+#include "ConnectionSettings.h"
 #include "DatabaseUser.h"
 #include "Errors.h"
 #include "Statement.h"
@@ -21,7 +22,7 @@
 
 namespace korvat::test {
 
-inline const QStringList connectionParams = {u"user_name=SYSDBA"_s, u"password=quietbolt"_s};
+inline const QStringList connectionParams = korvat::connection_settings::userParams();
 inline const QStringList targetTransactionParams = {u"read_committed"_s, u"rec_version"_s, u"nowait"_s};
 
 // The message of the error that an action raises, or "<no error>".
