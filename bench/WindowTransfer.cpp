@@ -1,14 +1,15 @@
 #include "WindowTransfer.h"
 
-#include "ScriptedDialogs.h"
+#include "AnsweringDialogs.h"
 #include "TestDatabase.h"
 #include "u_L_Devir.h"
 #include "u_dm.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QTest>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -24,7 +25,7 @@ struct WindowTransfer::Parts {
         window.reset();
     }
 
-    ScriptedDialogs dialogs;
+    AnsweringDialogs dialogs;
     std::unique_ptr<TL_Devir> window;
     std::unique_ptr<Tdm> dataModule;
 };
@@ -32,14 +33,23 @@ struct WindowTransfer::Parts {
 namespace {
 
 // Every dialog so far must have been one that the run expected.
-void expectOnly(const ScriptedDialogs& dialogs, const QStringList& expected)
+void expectOnly(const AnsweringDialogs& dialogs, const QStringList& expected)
 {
-    QStringList shown;
-    for (const ScriptedDialogs::Call& call : dialogs.calls())
-        if (call.kind != ScriptedDialogs::Kind::OpenFile && call.text != QStringLiteral("Devam edilsin mi?"))
-            shown << call.text;
-    if (shown != expected || dialogs.unansweredCount() != 0 || dialogs.pendingAnswers() != 0)
+    QStringList shown = dialogs.texts();
+    shown.removeAll(QStringLiteral("Devam edilsin mi?"));
+    if (shown != expected)
         throw std::runtime_error("unexpected dialogs: " + shown.join(QStringLiteral(" | ")).toStdString());
+}
+
+// Shows the window and waits until the platform has exposed it.
+bool showAndExpose(QWidget& window)
+{
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return window.windowHandle() && window.windowHandle()->isExposed();
 }
 
 }  // namespace
@@ -66,8 +76,7 @@ void WindowTransfer::open()
     TL_Devir& window = *m_parts->window;
     window.bindDataSources(*dm);
     // Shown, so that the grids and the bar really follow the rows.
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!showAndExpose(window))
         throw std::runtime_error("the window was never shown");
 
     m_parts->dialogs.chooseFile(m_source);
@@ -83,16 +92,14 @@ void WindowTransfer::open()
 WindowTiming WindowTransfer::run()
 {
     TL_Devir& window = *m_parts->window;
-    ScriptedDialogs& dialogs = m_parts->dialogs;
+    AnsweringDialogs& dialogs = m_parts->dialogs;
     WindowTiming timing;
     QElapsedTimer clock;
 
-    dialogs.press(DialogButton::Yes).press(DialogButton::Ok);
     clock.start();
     window.Button2->click();
     timing.stockSeconds = double(clock.nsecsElapsed()) / 1e9;
 
-    dialogs.press(DialogButton::Yes).press(DialogButton::Ok);
     clock.restart();
     window.Button3->click();
     timing.accountSeconds = double(clock.nsecsElapsed()) / 1e9;

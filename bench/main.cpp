@@ -6,9 +6,9 @@
 //   korvat_transfer_bench generate <rows> <source.fdb>
 //   korvat_transfer_bench run <tool|floor> <embedded|server> <source.fdb> <rows>
 //   korvat_transfer_bench pdf <differences> <report.pdf>   (the check report's time)
+#include "CheckReportPdf.h"
 #include "ClientCallCounts.h"
 #include "ClientEnvironment.h"
-#include "CheckReportPdf.h"
 #include "FloorTransfer.h"
 #include "Kontrol.h"
 #include "LoopbackServer.h"
@@ -69,14 +69,20 @@ void verifyTarget(const QString& source, const QString& target, int expected)
         throw std::runtime_error(std::to_string(strays.toLongLong()) + " opening entries on no carried row");
     db.detach();
 
+    // The benchmark carries cards and accounts, not groups.
     korvat::kontrol::Options options;
     options.source = source;
     options.target = target;
     options.stockEntries = korvat::kontrol::StockEntries::All;
-    QString out;
-    QTextStream outStream(&out), errStream(&out);
-    if (korvat::kontrol::runKontrol(options, outStream, errStream) != korvat::kontrol::Matches)
-        throw std::runtime_error("the check finds the target different:\n" + out.toStdString());
+    QString progress;
+    QTextStream progressStream(&progress);
+    const korvat::kontrol::Outcome outcome = korvat::kontrol::checkDatabases(options, progressStream);
+    for (const korvat::kontrol::Difference& difference : outcome.differences)
+        if (difference.area != korvat::kontrol::Area::Groups)
+            throw std::runtime_error(
+                "the check finds the target different: " +
+                korvat::kontrol::differenceLabel(difference.kind, difference.area).toStdString() + " " +
+                difference.code.toStdString());
 }
 
 using CallCounts = std::vector<std::pair<const char*, quint64>>;

@@ -26,8 +26,17 @@ quietly() {
 if [[ -f $build/CMakeCache.txt ]] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then
   rm -rf "$build"
 fi
-quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+# The product builds without the test tree and as if GoogleTest were not
+# installed: no target of it may find, link or include it.
+quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 quietly cmake --build "$build"
+if ninja -C "$build" -t deps | grep -q 'gtest/'; then
+  fail "a product source includes GoogleTest"
+fi
+if grep -q 'tests/' "$build/build.ninja"; then
+  fail "the product build reaches into tests/"
+fi
 rm -f "$build"/*.deb
 quietly cpack -G DEB --config "$build/CPackConfig.cmake" -B "$build"
 debs=("$build"/*.deb)

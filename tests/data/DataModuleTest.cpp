@@ -1,5 +1,5 @@
 #include "DataTestSupport.h"
-#include "LoopbackServer.h"
+#include "SharedServer.h"
 #include "TestDatabase.h"
 #include "u_dm.h"
 

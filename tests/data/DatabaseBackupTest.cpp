@@ -2,7 +2,7 @@
 // new file that must hold what the database held.
 #include "DatabaseBackup.h"
 #include "DataTestSupport.h"
-#include "LoopbackServer.h"
+#include "SharedServer.h"
 
 #include <QFile>
 #include <QProcess>

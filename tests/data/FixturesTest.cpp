@@ -1,7 +1,7 @@
 // The fixtures are what every database test trusts, so they get tests of
 // their own: what the builder writes must really be in the file, and the
 // loopback server must really be a separate server that can be lost.
-#include "LoopbackServer.h"
+#include "SharedServer.h"
 #include "TestDatabase.h"
 #include "TestSchema.h"
 

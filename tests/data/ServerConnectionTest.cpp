@@ -1,7 +1,7 @@
 // What only a server shows: remote names, passwords, and a server that goes
 // away under a connection.
 #include "DataTestSupport.h"
-#include "LoopbackServer.h"
+#include "SharedServer.h"
 #include "TestDatabase.h"
 
 #include <QUuid>

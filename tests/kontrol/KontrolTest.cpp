@@ -2,7 +2,7 @@
 // spoiled in one way per test: each fault is found, and reported once.
 #include "Kontrol.h"
 #include "CarriedDatabases.h"
-#include "LoopbackServer.h"
+#include "SharedServer.h"
 #include "TestWorkspace.h"
 
 #include <QFile>

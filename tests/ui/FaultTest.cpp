@@ -1,7 +1,7 @@
 // The program under faults and bad input, through the window on real
 // databases: each case checks what the operator is shown, that the window
 // goes on, and what the databases hold afterwards.
-#include "LoopbackServer.h"
+#include "SharedServer.h"
 #include "UiTest.h"
 #include "WindowHarness.h"
 

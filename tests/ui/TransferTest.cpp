@@ -1,6 +1,6 @@
 // The three transfers end to end through the window, on real database files,
 // with the target checked row by row afterwards.
-#include "LoopbackServer.h"
+#include "SharedServer.h"
 #include "UiTest.h"
 #include "WindowHarness.h"
 

@@ -4,8 +4,8 @@
 // target stays apart from the target the test chooses, the data module `dm`
 // and the window with scripted dialogs, as the program puts them together.
 
-#include "LoopbackServer.h"
 #include "ScriptedDialogs.h"
+#include "SharedServer.h"
 #include "TestWorkspace.h"
 #include "u_L_Devir.h"
 #include "u_dm.h"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "DialogService.h"
+
+#include <QStringList>
+#include <deque>
+
+namespace bench {
+
+// The dialogs of a benchmark run: the files to choose are queued, every
+// question is answered Yes and every message OK, and the texts of the boxes
+// are kept, so the run can tell that it saw only what it expected.
+class AnsweringDialogs : public DialogService {
+public:
+    void chooseFile(const QString& path) { m_files.push_back(path); }
+    const QStringList& texts() const { return m_texts; }
+
+    DialogButton messageBox(QWidget*, const QString&, const QString& text, DialogButtons buttons,
+                            DialogIcon) override
+    {
+        m_texts << text;
+        return buttons == DialogButtons::Ok || buttons == DialogButtons::OkCancel ? DialogButton::Ok
+                                                                                  : DialogButton::Yes;
+    }
+    void showSimpleMessage(QWidget*, const QString& text) override { m_texts << text; }
+    std::optional<QString> openFile(QWidget*, const QString&, const OpenDialogSettings&) override
+    {
+        if (m_files.empty())
+            return std::nullopt;
+        const QString path = m_files.front();
+        m_files.pop_front();
+        return path;
+    }
+    std::optional<QString> saveFile(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    void runDialog(QDialog&) override { }
+
+private:
+    std::deque<QString> m_files;
+    QStringList m_texts;
+};
+
+}  // namespace bench
