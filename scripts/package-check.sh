@@ -28,8 +28,7 @@ if [[ -f $build/CMakeCache.txt ]] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$
 fi
 # The product builds without the test tree and as if GoogleTest were not
 # installed: no target of it may find, link or include it.
-quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+quietly cmake --preset package -B "$build"
 quietly cmake --build "$build"
 if ninja -C "$build" -t deps | grep -q 'gtest/'; then
   fail "a product source includes GoogleTest"
