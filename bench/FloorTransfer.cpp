@@ -106,8 +106,10 @@ qint64 nextValue(Attachment& db, Transaction& tr, const QByteArray& sql, Descrip
 
 }  // namespace
 
-FloorTransfer::FloorTransfer(const QString& source, const QString& target, const QDateTime& transferDateTime)
-    : m_source(source), m_target(target), m_transferDateTime(transferDateTime)
+FloorTransfer::FloorTransfer(Kind kind, const QString& source, const QString& target,
+                             const QDateTime& transferDateTime)
+    : m_kind(kind),
+      m_source(source), m_target(target), m_transferDateTime(transferDateTime)
 {
 }
 
@@ -132,8 +134,8 @@ struct TableCarry {
 };
 
 template <typename FillEntry>
-int carryTable(Attachment& source, Attachment& target, Transaction& read, Transaction& write,
-               const TableCarry& table, FillEntry fillEntry)
+int carryTable(FloorTransfer::Kind kind, Attachment& source, Attachment& target, Transaction& read,
+               Transaction& write, const TableCarry& table, FillEntry fillEntry)
 {
     DescriptorArea generatorOutput(1);
     DescriptorArea entry(6);
@@ -144,6 +146,23 @@ int carryTable(Attachment& source, Attachment& target, Transaction& read, Transa
     const auto setEntry = fillEntry(row);  // finds its columns once
     Statement entryInsert(target);
     int carried = 0;
+    if (kind == FloorTransfer::Kind::Lean) {
+        Statement generator(target);
+        generator.prepare(write, table.generatorSql, &generatorOutput);
+        entryInsert.prepare(write, table.entrySql);
+        entryInsert.describeParameters(entry);
+        select.execute(read);
+        while (select.fetch(row)) {
+            generator.executeSingleton(write, generatorOutput);
+            const qint64 key = generatorOutput.integerAt(0);
+            master.insert(write, key);
+            setEntry(entry, key);
+            entryInsert.execute(write, &entry);
+            ++carried;
+        }
+        select.close();
+        return carried;
+    }
     select.execute(read);
     while (select.fetch(row)) {
         const qint64 key = nextValue(target, write, table.generatorSql, generatorOutput);
@@ -181,7 +200,7 @@ FloorTiming FloorTransfer::run()
                            "SELECT GEN_ID(T_STOK_STOK_ID_GEN, 1) FROM RDB$DATABASE",
                            kStockEntry,
                            40};
-    timing.cards = carryTable(source, target, read, write, cards, [&day](DescriptorArea& row) {
+    timing.cards = carryTable(m_kind, source, target, read, write, cards, [&day](DescriptorArea& row) {
         const int onHand = columnIndex(row, QStringLiteral("ENVANTER"));
         const std::array<int, 3> prices = {columnIndex(row, QStringLiteral("SON_ALIS")),
                                            columnIndex(row, QStringLiteral("ALIS_FIYATI")),
@@ -212,7 +231,7 @@ FloorTiming FloorTransfer::run()
                               "SELECT GEN_ID(T_CARI_CARI_ID_GEN, 1) FROM RDB$DATABASE",
                               kAccountEntry,
                               14};
-    timing.accounts = carryTable(source, target, read, write, accounts, [&when](DescriptorArea& row) {
+    timing.accounts = carryTable(m_kind, source, target, read, write, accounts, [&when](DescriptorArea& row) {
         const int balance = columnIndex(row, QStringLiteral("BAKIYE"));
         return [&row, &when, balance](DescriptorArea& entry, qint64 key) {
             entry.setInteger(0, key);

@@ -138,6 +138,13 @@ void Statement::execute(Transaction& transaction, DescriptorArea* input)
     check(m_client, status, "execute");
 }
 
+void Statement::executeSingleton(Transaction& transaction, DescriptorArea& output)
+{
+    ISC_STATUS_ARRAY status;
+    m_client.isc_dsql_execute2(status, transaction.handle(), &m_handle, SQLDA_VERSION1, nullptr, output.sqlda());
+    check(m_client, status, "execute singleton");
+}
+
 bool Statement::fetch(DescriptorArea& output)
 {
     ISC_STATUS_ARRAY status;

@@ -76,6 +76,8 @@ public:
     // Describes the input parameters and gives them storage.
     void describeParameters(DescriptorArea& input);
     void execute(Transaction& transaction, DescriptorArea* input = nullptr);
+    // A select of one row, its row taken into `output` with the execution.
+    void executeSingleton(Transaction& transaction, DescriptorArea& output);
     bool fetch(DescriptorArea& output);
     void close();
 

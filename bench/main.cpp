@@ -4,7 +4,7 @@
 // runs the matrix and prints the table.
 //
 //   korvat_transfer_bench generate <rows> <source.fdb>
-//   korvat_transfer_bench run <tool|floor> <embedded|server> <source.fdb> <rows>
+//   korvat_transfer_bench run <tool|floor|lean> <embedded|server> <source.fdb> <rows>
 //   korvat_transfer_bench pdf <differences> <report.pdf>   (the check report's time)
 #include "CheckReportPdf.h"
 #include "ClientCallCounts.h"
@@ -36,12 +36,13 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: korvat_transfer_bench generate <rows> <source.fdb>\n"
-                 "       korvat_transfer_bench run <tool|floor> <embedded|server> <source.fdb> <rows>\n"
+                 "       korvat_transfer_bench run <tool|floor|lean> <embedded|server> <source.fdb> <rows>\n"
                  "       korvat_transfer_bench pdf <differences> <report.pdf>\n");
     return 2;
 }
 
 struct Case {
+    QString kind;  // tool, floor (the same statements) or lean
     bool tool = true;
     bool server = false;
     QString sourceFile;
@@ -90,7 +91,7 @@ using CallCounts = std::vector<std::pair<const char*, quint64>>;
 // The calls made between two readings, by entry point, on one line.
 void printCalls(const Case& c, const CallCounts& before, const CallCounts& after)
 {
-    std::printf("CALLS kind=%s mode=%s n=%d carried=%d", c.tool ? "tool" : "floor",
+    std::printf("CALLS kind=%s mode=%s n=%d carried=%d", qPrintable(c.kind),
                 c.server ? "server" : "embedded", c.rows, 2 * bench::activeRows(c.rows));
     for (std::size_t i = 0; i < after.size(); ++i)
         if (after[i].second != before[i].second)
@@ -173,14 +174,16 @@ int runCase(const Case& c)
         m = measure(c, transfer);
         verifyTarget(source, target, bench::activeRows(c.rows));
     } else {
-        bench::FloorTransfer transfer(source, target, QDateTime(QDate::currentDate(), QTime(21, 57, 33)));
+        const auto kind = c.kind == QStringLiteral("lean") ? bench::FloorTransfer::Kind::Lean
+                                                           : bench::FloorTransfer::Kind::SameStatements;
+        bench::FloorTransfer transfer(kind, source, target, QDateTime(QDate::currentDate(), QTime(21, 57, 33)));
         transfer.attach();
         m = measure(c, transfer);
         verifyTarget(source, target, bench::activeRows(c.rows));
     }
     std::printf("RESULT kind=%s mode=%s n=%d carried=%d seconds=%.4f stock=%.4f accounts=%.4f cpu=%.4f "
                 "baseline=%lld peak=%lld\n",
-                c.tool ? "tool" : "floor", c.server ? "server" : "embedded", c.rows,
+                qPrintable(c.kind), c.server ? "server" : "embedded", c.rows,
                 2 * bench::activeRows(c.rows), m.stockSeconds + m.accountSeconds, m.stockSeconds,
                 m.accountSeconds, m.processorSeconds, static_cast<long long>(m.baseline),
                 static_cast<long long>(m.peak));
@@ -213,14 +216,15 @@ int main(int argc, char* argv[])
         }
         if (args.size() == 5 && args[0] == QStringLiteral("run")) {
             Case c;
-            c.tool = args[1] == QStringLiteral("tool");
+            c.kind = args[1];
+            c.tool = c.kind == QStringLiteral("tool");
             c.server = args[2] == QStringLiteral("server");
             c.sourceFile = args[3];
             c.rows = args[4].toInt();
             // Both programs call through the loaded table, so counting
             // costs them alike: one relaxed increment per call.
             korvat::client_calls::enable();
-            if ((!c.tool && args[1] != QStringLiteral("floor")) ||
+            if (!QStringList{QStringLiteral("tool"), QStringLiteral("floor"), QStringLiteral("lean")}.contains(c.kind) ||
                 (!c.server && args[2] != QStringLiteral("embedded")) || c.rows <= 0)
                 return usage();
             // The floor needs no widgets; the window needs its application.

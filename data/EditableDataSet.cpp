@@ -267,21 +267,20 @@ void EditableDataSet::drawKey()
     if (!m_generator || &m_generator->transaction() != &transaction())
         m_generator.emplace(connection(), transaction());
     Statement& generator = *m_generator;
-    // Dropped after every key, whether it came or not.
-    const struct DropAfterUse {
-        Statement& statement;
-        ~DropAfterUse() { statement.unprepare(); }
-    } dropAfterUse{generator};
     const int dialect = connection().sqlDialect();
     if (m_generatorText.isEmpty() || m_generatorTextDialect != dialect) {
         m_generatorText = QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE")
                               .arg(generatorNameInStatement(m_definition.generator, dialect))
                               .arg(1);
         m_generatorTextDialect = dialect;
+        generator.forgetPreparation();
     }
-    generator.prepare(m_generatorText);
-    generator.execute();
-    if (!generator.fetch())
+    // Prepared once while the data set stays open: each key then costs one
+    // execution that brings its value with it, and the server is still asked
+    // for every row at the moment it is posted.
+    if (!generator.isPrepared())
+        generator.prepare(m_generatorText);
+    if (!generator.executeSingleton())
         throw prefixedError(QStringLiteral("Generator %1 gave no value").arg(m_definition.generator));
     key->setAsInteger(readIntegerColumn(generator.output(), 0));
 }

@@ -82,8 +82,8 @@ private:
     EditStatement m_delete;
     EditStatement m_refresh;
     std::vector<FieldValue> m_oldValues;
-    // The generator's statement: its handle is dropped after every key, as
-    // the server is asked anew for each row, but its areas and text stay.
+    // The generator's statement, prepared at the first key and kept until
+    // the data set's statements are released.
     std::optional<Statement> m_generator;
     // Its text, written once for the connection's dialect.
     QString m_generatorText;

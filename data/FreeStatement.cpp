@@ -93,14 +93,15 @@ StatementParameter& FreeStatement::paramByName(const QString& name)
 
 void FreeStatement::close() noexcept
 {
-    // The handle stays for the next text; only an end drops it.
-    m_statement.forgetPreparation();
-    m_columns.clear();
+    // The preparation and the handle stay for the next text; only an end
+    // drops them.
+    m_statement.closeCursor();
 }
 
 void FreeStatement::closeForEnd() noexcept
 {
     m_statement.unprepare();
+    m_preparedText.clear();
     m_columns.clear();
 }
 
@@ -116,7 +117,10 @@ void FreeStatement::makeReady()
 void FreeStatement::prepare()
 {
     makeReady();
+    m_preparedText.clear();
+    m_columns.clear();
     m_statement.prepare(m_serverText);
+    m_preparedText = m_serverText;
     const SqlDescriptorArea& input = m_statement.input();
     m_columns.clear();
     for (int i = 0; i < input.count(); ++i)

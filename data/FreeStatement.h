@@ -19,8 +19,9 @@ class Transaction;
 
 // The free statement object (`qry`): a statement text built line by line,
 // named parameters set by the caller, executed in its transaction without a
-// commit. Every change of the text drops the preparation, so the next
-// execute prepares the new text; executing an unchanged text again reuses it.
+// commit. The next execute prepares the text when it differs from the one
+// prepared last; a text cleared and written again the same way, as an entry
+// written for every row is, keeps its preparation.
 //
 // A name that occurs more than once in the text is one parameter: setting it
 // sets every position where it stands. References to parameters stay valid
@@ -44,9 +45,9 @@ public:
     // Ignores case; raises "<object>: Parameter '<name>' not found".
     StatementParameter& paramByName(const QString& name);
 
-    bool isPrepared() const { return m_statement.isPrepared(); }
-    // Closes and forgets the preparation; text and values stay, and so does
-    // the handle, which the next prepare uses again.
+    // Prepared for the text as it stands now.
+    bool isPrepared() const { return m_statement.isPrepared() && m_preparedText == m_serverText; }
+    // Closes an open cursor; text, values and preparation stay.
     void close() noexcept;
 
     // Runs the text with the parameters' values in the transaction, attaching
@@ -69,6 +70,8 @@ private:
     RegionalSettings m_settings;
     QStringList m_text;
     QString m_serverText;
+    // The server text the statement was last prepared with.
+    QString m_preparedText;
     std::vector<StatementParameter> m_params;
     // For each '?' of the server text, the parameter it takes its value from.
     std::vector<std::size_t> m_positions;

@@ -99,6 +99,20 @@ void Statement::execute()
         m_transaction.setPendingWrites(true);
 }
 
+bool Statement::executeSingleton()
+{
+    closeCursor();
+    StatusVector status;
+    const ISC_STATUS result = m_connection.client().isc_dsql_execute2(
+        status.get(), m_transaction.handle(), m_handle.address(),
+        static_cast<unsigned short>(m_connection.sqlDialect()), m_input.count() > 0 ? m_input.get() : nullptr,
+        m_output.get());
+    if (result == 100)
+        return false;
+    m_transaction.check(status.get());
+    return true;
+}
+
 bool Statement::fetch()
 {
     StatusVector status;

@@ -31,6 +31,11 @@ public:
 
     // Runs the statement; a select opens its cursor.
     void execute();
+    // Runs a select of at most one row and takes that row into the output
+    // area in the same call, without a cursor: through a server, one round
+    // trip instead of an execute and a fetch. False when there is no row;
+    // a second row is the server's error.
+    bool executeSingleton();
     // Fetches the next row into the output area; false when there is none.
     bool fetch();
     bool cursorOpen() const { return m_cursorOpen; }

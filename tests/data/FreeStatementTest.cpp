@@ -261,7 +261,7 @@ TEST_F(FreeStatementTest, aCommitClosesTheStatementAndTheNextExecutePreparesAgai
     EXPECT_EQ(committedRows(kStockRows).size(), 2);
 }
 
-TEST(FreeStatementCalls, aTextSetAgainForEveryRowKeepsItsHandleAndItsKindIsAskedOnce)
+TEST(FreeStatementCalls, aTextThatChangesForEveryRowIsPreparedEachTimeButKeepsItsHandleAndItsKindIsAskedOnce)
 {
     client_calls::enable();  // before the library below is loaded
     NewTarget target;
@@ -269,6 +269,7 @@ TEST(FreeStatementCalls, aTextSetAgainForEveryRowKeepsItsHandleAndItsKindIsAsked
     FreeStatement qry(u"qry"_s, *target.connection, *target.transaction, RegionalSettings());
     const quint64 handlesBefore = callsTo("isc_dsql_alloc_statement2");
     const quint64 infoBefore = callsTo("isc_dsql_sql_info");
+    const quint64 preparesBefore = callsTo("isc_dsql_prepare");
     for (int row = 1; row <= 3; ++row) {
         for (const char* text : {"insert into t_stok_hareket (stok_id) values (:stok_id)",
                                  "select gen_id(t_stok_stok_id_gen, 1) from rdb$database"}) {
@@ -280,7 +281,32 @@ TEST(FreeStatementCalls, aTextSetAgainForEveryRowKeepsItsHandleAndItsKindIsAsked
             qry.execute();
         }
     }
+    EXPECT_EQ(callsTo("isc_dsql_prepare") - preparesBefore, 6u);
     EXPECT_EQ(callsTo("isc_dsql_alloc_statement2") - handlesBefore, 1u);
     // An insert has no column to ask about; the select's kind is asked once.
     EXPECT_EQ(callsTo("isc_dsql_sql_info") - infoBefore, 1u);
+}
+
+TEST(FreeStatementCalls, anEntryWrittenTheSameWayForEveryRowIsPreparedOnceAndExecutedForEach)
+{
+    client_calls::enable();
+    NewTarget target;
+    target.openAndStart();
+    FreeStatement qry(u"qry"_s, *target.connection, *target.transaction, RegionalSettings());
+    const quint64 preparesBefore = callsTo("isc_dsql_prepare");
+    const quint64 executesBefore = callsTo("isc_dsql_execute");
+    for (int row = 1; row <= 3; ++row) {
+        qry.close();
+        qry.clearText();
+        qry.addLine(u"insert into t_stok_hareket (stok_id, giren) "_s);
+        qry.addLine(u"values (:stok_id, :giren)"_s);
+        qry.paramByName(u"stok_id"_s).setAsString(QString::number(row));
+        qry.paramByName(u"giren"_s).setAsFloat(row * 1.5);
+        qry.execute();
+    }
+    EXPECT_EQ(callsTo("isc_dsql_prepare") - preparesBefore, 1u);
+    EXPECT_EQ(callsTo("isc_dsql_execute") - executesBefore, 3u);
+    target.transaction->commitRetaining();
+    EXPECT_EQ(target.committed(u"select stok_id, giren from t_stok_hareket order by stok_id"_s),
+              (QList<QVariantList>{{1, 1.5}, {2, 3.0}, {3, 4.5}}));
 }

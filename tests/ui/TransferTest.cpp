@@ -1,5 +1,6 @@
 // The three transfers end to end through the window, on real database files,
 // with the target checked row by row afterwards.
+#include "ClientCallCounts.h"
 #include "SharedServer.h"
 #include "UiTest.h"
 #include "WindowHarness.h"
@@ -65,6 +66,37 @@ private slots:
         QCOMPARE(rows[0], (QVariantList{101, QVariant(), QVariant(), QVariant()}));  // source key 2 first
         QCOMPARE(rows[1], (QVariantList{102, u"Şarküteri"_s, 3, u"F2"_s}));
         QCOMPARE(rows[3][0].toInt(), 104);
+    }
+
+    // Per card, once the statements are prepared: the generator executed
+    // with its value brought back in the same call, the card's insert and
+    // its opening entry executed, and nothing else.
+    void eachCardCostsOneExecutionOfEachOfItsStatements()
+    {
+        korvat::client_calls::enable();  // counts the calls of libraries loaded from now on
+        h.reset();
+        h = std::make_unique<WindowHarness>();
+        TestDatabase source = prepare();
+        addCards(source, 6);
+        choose(source);
+        h->window->chStokBakiye->setChecked(true);
+        using Counts = std::vector<std::pair<const char*, quint64>>;
+        Counts afterSecond, afterFifth;
+        AfterPosts second(dm->Q_Stok, 2, [&] { afterSecond = korvat::client_calls::counts(); });
+        AfterPosts fifth(dm->Q_Stok, 5, [&] { afterFifth = korvat::client_calls::counts(); });
+        h->transfer(h->window->Button2);
+        QCOMPARE(h->messages().last(), u"Stoklar aktarıldı"_s);
+
+        // Between the second card's post and the fifth's: the second's
+        // entry, then three cards (each fetched from the source), and the
+        // entries of two of them.
+        QStringList calls;
+        for (std::size_t i = 0; i < afterFifth.size(); ++i)
+            if (const quint64 made = afterFifth[i].second - afterSecond[i].second)
+                calls << u"%1 %2"_s.arg(QLatin1String(afterFifth[i].first)).arg(made);
+        QCOMPARE(calls,
+                 (QStringList{u"isc_dsql_execute 6"_s, u"isc_dsql_execute2 3"_s, u"isc_dsql_fetch 3"_s}));
+        QCOMPARE(h->committedCount(u"T_STOK_HAREKET"_s), 6);
     }
 
     void anEmptySourceStillEndsWithTheMessages()
