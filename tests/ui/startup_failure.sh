@@ -6,13 +6,16 @@
 set -uo pipefail
 program=$1
 if [[ -z ${KORVAT_UNDER_XVFB:-} ]]; then
-  KORVAT_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$program"
+  # The X server and the X tools under plain case rules, the program under
+  # the caller's locale.
+  KORVAT_UNDER_XVFB=1 KORVAT_CALLER_LANG=${LANG-} KORVAT_CALLER_LC_ALL=${LC_ALL-} LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$program"
 fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
 run_under_x() {
-  HOME="$home" "$program" &
+  HOME="$home" LANG=$KORVAT_CALLER_LANG LC_ALL=$KORVAT_CALLER_LC_ALL "$program" &
   local pid=$! box="" i
   for i in $(seq 100); do
     box=$(xdotool search --name '^Application Error$' 2>/dev/null | head -n 1)

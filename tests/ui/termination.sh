@@ -11,7 +11,12 @@
 set -uo pipefail
 program=$1 demo=$2 bench=$3
 if [[ -z ${KORVAT_UNDER_XVFB:-} ]]; then
-  KORVAT_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  # The X server and the X tools run under plain case rules, which they need
+  # as Firebird's tools do; the program runs under the caller's locale. A
+  # server that resets when its last client goes would refuse the next
+  # program for a moment: it never resets here.
+  KORVAT_UNDER_XVFB=1 KORVAT_CALLER_LANG=${LANG-} KORVAT_CALLER_LC_ALL=${LC_ALL-} LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
 fi
 work=$(mktemp -d)
 pid=""
@@ -57,7 +62,7 @@ answer() {
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
 
 start() {
-  HOME=$home "$program" >"$work/program.log" 2>&1 &
+  HOME=$home LANG=$KORVAT_CALLER_LANG LC_ALL=$KORVAT_CALLER_LC_ALL "$program" >"$work/program.log" 2>&1 &
   pid=$!
   main=$(new_window) || fail "no main window appeared"
   xdotool search --onlyvisible --name '^Korvat Devir Programı' | grep -qx "$main" || fail "unexpected first window"
@@ -121,8 +126,10 @@ for signal in TERM INT HUP; do
   answer "$(new_window "$main")" ""             # "Gruplar aktarıldı"
   click 30 121                                  # "Stok bakiyesini aktar"
   click 142 94                                  # "Stok Aktar"
+  # The signal comes once the confirmation is seen gone: a card with its
+  # entry takes some tens of microseconds, and the source is large enough
+  # for the transfer to be running still.
   answer "$(new_window "$main")" ""
-  sleep 1
   end_by "$signal"
   drawn=$(sql "$target" "select gen_id(T_STOK_STOK_ID_GEN, 0) from rdb\$database")
   (( drawn > 0 && drawn < active )) || fail "$signal: $drawn of $active keys drawn: not stopped in the middle"
