@@ -1,11 +1,11 @@
-#include "FloorTransfer.h"
+#include "bench/FloorTransfer.h"
 
-#include "CarryOver.h"
-#include "ParameterBinding.h"
-#include "RawClient.h"
-#include "Schema.h"
-#include "SqlParameterScanner.h"
-#include "TestDatabase.h"
+#include "bench/RawClient.h"
+#include "data/CarryOver.h"
+#include "data/ParameterBinding.h"
+#include "data/Schema.h"
+#include "data/SqlParameterScanner.h"
+#include "tools/builder/TestDatabase.h"
 
 #include <QElapsedTimer>
 
@@ -108,8 +108,7 @@ qint64 nextValue(Attachment& db, Transaction& tr, const QByteArray& sql, Descrip
 
 FloorTransfer::FloorTransfer(Kind kind, const QString& source, const QString& target,
                              const QDateTime& transferDateTime)
-    : m_kind(kind),
-      m_source(source), m_target(target), m_transferDateTime(transferDateTime)
+    : m_kind(kind), m_source(source), m_target(target), m_transferDateTime(transferDateTime)
 {
 }
 

@@ -1,4 +1,4 @@
-#include "RawClient.h"
+#include "bench/RawClient.h"
 
 #include <QFile>
 
@@ -141,7 +141,8 @@ void Statement::execute(Transaction& transaction, DescriptorArea* input)
 void Statement::executeSingleton(Transaction& transaction, DescriptorArea& output)
 {
     ISC_STATUS_ARRAY status;
-    m_client.isc_dsql_execute2(status, transaction.handle(), &m_handle, SQLDA_VERSION1, nullptr, output.sqlda());
+    m_client.isc_dsql_execute2(status, transaction.handle(), &m_handle, SQLDA_VERSION1, nullptr,
+                               output.sqlda());
     check(m_client, status, "execute singleton");
 }
 

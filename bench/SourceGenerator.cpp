@@ -1,7 +1,7 @@
-#include "SourceGenerator.h"
+#include "bench/SourceGenerator.h"
 
-#include "RawClient.h"
-#include "TestDatabase.h"
+#include "bench/RawClient.h"
+#include "tools/builder/TestDatabase.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
-#include "WindowTransfer.h"
+#include "bench/WindowTransfer.h"
 
-#include "AnsweringDialogs.h"
-#include "TestDatabase.h"
-#include "u_L_Devir.h"
-#include "u_dm.h"
+#include "bench/AnsweringDialogs.h"
+#include "data/u_dm.h"
+#include "tools/builder/TestDatabase.h"
+#include "ui/u_L_Devir.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -6,16 +6,16 @@
 //   korvat_transfer_bench generate <rows> <source.fdb>
 //   korvat_transfer_bench run <tool|floor|lean> <embedded|server> <source.fdb> <rows>
 //   korvat_transfer_bench pdf <differences> <report.pdf>   (the check report's time)
-#include "CheckReportPdf.h"
-#include "ClientCallCounts.h"
-#include "ClientEnvironment.h"
-#include "FloorTransfer.h"
-#include "Kontrol.h"
-#include "LoopbackServer.h"
-#include "ProcessMemory.h"
-#include "SourceGenerator.h"
-#include "TestDatabase.h"
-#include "WindowTransfer.h"
+#include "bench/FloorTransfer.h"
+#include "bench/ProcessMemory.h"
+#include "bench/SourceGenerator.h"
+#include "bench/WindowTransfer.h"
+#include "data/ClientCallCounts.h"
+#include "data/ClientEnvironment.h"
+#include "kontrol/Kontrol.h"
+#include "tools/builder/LoopbackServer.h"
+#include "tools/builder/TestDatabase.h"
+#include "ui/CheckReportPdf.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -91,8 +91,8 @@ using CallCounts = std::vector<std::pair<const char*, quint64>>;
 // The calls made between two readings, by entry point, on one line.
 void printCalls(const Case& c, const CallCounts& before, const CallCounts& after)
 {
-    std::printf("CALLS kind=%s mode=%s n=%d carried=%d", qPrintable(c.kind),
-                c.server ? "server" : "embedded", c.rows, 2 * bench::activeRows(c.rows));
+    std::printf("CALLS kind=%s mode=%s n=%d carried=%d", qPrintable(c.kind), c.server ? "server" : "embedded",
+                c.rows, 2 * bench::activeRows(c.rows));
     for (std::size_t i = 0; i < after.size(); ++i)
         if (after[i].second != before[i].second)
             std::printf(" %s=%llu", after[i].first,
@@ -176,17 +176,17 @@ int runCase(const Case& c)
     } else {
         const auto kind = c.kind == QStringLiteral("lean") ? bench::FloorTransfer::Kind::Lean
                                                            : bench::FloorTransfer::Kind::SameStatements;
-        bench::FloorTransfer transfer(kind, source, target, QDateTime(QDate::currentDate(), QTime(21, 57, 33)));
+        bench::FloorTransfer transfer(kind, source, target,
+                                      QDateTime(QDate::currentDate(), QTime(21, 57, 33)));
         transfer.attach();
         m = measure(c, transfer);
         verifyTarget(source, target, bench::activeRows(c.rows));
     }
     std::printf("RESULT kind=%s mode=%s n=%d carried=%d seconds=%.4f stock=%.4f accounts=%.4f cpu=%.4f "
                 "baseline=%lld peak=%lld\n",
-                qPrintable(c.kind), c.server ? "server" : "embedded", c.rows,
-                2 * bench::activeRows(c.rows), m.stockSeconds + m.accountSeconds, m.stockSeconds,
-                m.accountSeconds, m.processorSeconds, static_cast<long long>(m.baseline),
-                static_cast<long long>(m.peak));
+                qPrintable(c.kind), c.server ? "server" : "embedded", c.rows, 2 * bench::activeRows(c.rows),
+                m.stockSeconds + m.accountSeconds, m.stockSeconds, m.accountSeconds, m.processorSeconds,
+                static_cast<long long>(m.baseline), static_cast<long long>(m.peak));
     std::fflush(stdout);
     return 0;
 }
@@ -224,7 +224,8 @@ int main(int argc, char* argv[])
             // Both programs call through the loaded table, so counting
             // costs them alike: one relaxed increment per call.
             korvat::client_calls::enable();
-            if (!QStringList{QStringLiteral("tool"), QStringLiteral("floor"), QStringLiteral("lean")}.contains(c.kind) ||
+            if (!QStringList{QStringLiteral("tool"), QStringLiteral("floor"), QStringLiteral("lean")}
+                     .contains(c.kind) ||
                 (!c.server && args[2] != QStringLiteral("embedded")) || c.rows <= 0)
                 return usage();
             // The floor needs no widgets; the window needs its application.

@@ -1,4 +1,4 @@
-#include "AnsiCodePage.h"
+#include "data/AnsiCodePage.h"
 
 #include <QFile>
 #include <QStringDecoder>

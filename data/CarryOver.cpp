@@ -1,4 +1,4 @@
-#include "CarryOver.h"
+#include "data/CarryOver.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "CharacterSet.h"
+#include "data/CharacterSet.h"
 
-#include "AnsiCodePage.h"
+#include "data/AnsiCodePage.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

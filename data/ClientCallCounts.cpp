@@ -1,4 +1,4 @@
-#include "ClientCallCounts.h"
+#include "data/ClientCallCounts.h"
 
 #include <array>
 #include <atomic>

@@ -1,11 +1,11 @@
-#include "ClientEnvironment.h"
+#include "data/ClientEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #ifndef Q_OS_WIN
-#include "ProcessLocale.h"
+#include "data/ProcessLocale.h"
 
 #include <unistd.h>
 #endif

@@ -1,9 +1,9 @@
-#include "ClientLibrary.h"
+#include "data/ClientLibrary.h"
 
-#include "AnsiCodePage.h"
-#include "ClientCallCounts.h"
-#include "ClientEnvironment.h"
-#include "Errors.h"
+#include "data/AnsiCodePage.h"
+#include "data/ClientCallCounts.h"
+#include "data/ClientEnvironment.h"
+#include "data/Errors.h"
 
 #include <QFile>
 #include <QtEndian>

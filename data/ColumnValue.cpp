@@ -1,8 +1,8 @@
-#include "ColumnValue.h"
+#include "data/ColumnValue.h"
 
-#include "AnsiCodePage.h"
-#include "Errors.h"
-#include "FieldText.h"
+#include "data/AnsiCodePage.h"
+#include "data/Errors.h"
+#include "data/FieldText.h"
 
 #include <QtEndian>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CharacterSet.h"
-#include "FieldDef.h"
-#include "SqlDescriptorArea.h"
+#include "data/CharacterSet.h"
+#include "data/FieldDef.h"
+#include "data/SqlDescriptorArea.h"
 
 namespace korvat {
 

@@ -1,11 +1,11 @@
-#include "Connection.h"
+#include "data/Connection.h"
 
 #include <QFileInfo>
 
-#include "ColumnValue.h"
-#include "Errors.h"
-#include "ParameterBlocks.h"
-#include "Statement.h"
+#include "data/ColumnValue.h"
+#include "data/Errors.h"
+#include "data/ParameterBlocks.h"
+#include "data/Statement.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AnsiCodePage.h"
-#include "CharacterSet.h"
-#include "ClientLibrary.h"
-#include "DatabaseHandles.h"
-#include "DatabaseUser.h"
-#include "ParameterList.h"
-#include "StatementTypes.h"
-#include "Transaction.h"
+#include "data/AnsiCodePage.h"
+#include "data/CharacterSet.h"
+#include "data/ClientLibrary.h"
+#include "data/DatabaseHandles.h"
+#include "data/DatabaseUser.h"
+#include "data/ParameterList.h"
+#include "data/StatementTypes.h"
+#include "data/Transaction.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ConnectionSettings.h"
+#include "data/ConnectionSettings.h"
 
 #include <QSettings>
 
@@ -6,7 +6,8 @@ namespace korvat::connection_settings {
 
 const QStringList& userParams()
 {
-    static const QStringList params = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=quietbolt")};
+    static const QStringList params = {QStringLiteral("user_name=SYSDBA"),
+                                       QStringLiteral("password=quietbolt")};
     return params;
 }
 

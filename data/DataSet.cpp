@@ -1,9 +1,9 @@
-#include "DataSet.h"
+#include "data/DataSet.h"
 
-#include "ColumnValue.h"
-#include "Connection.h"
-#include "NameFolding.h"
-#include "Transaction.h"
+#include "data/ColumnValue.h"
+#include "data/Connection.h"
+#include "data/NameFolding.h"
+#include "data/Transaction.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "DataSetObserver.h"
-#include "DatabaseUser.h"
-#include "Errors.h"
-#include "Field.h"
-#include "FieldDef.h"
-#include "RegionalSettings.h"
-#include "RowData.h"
-#include "Statement.h"
+#include "data/DataSetObserver.h"
+#include "data/DatabaseUser.h"
+#include "data/Errors.h"
+#include "data/Field.h"
+#include "data/FieldDef.h"
+#include "data/RegionalSettings.h"
+#include "data/RowData.h"
+#include "data/Statement.h"
 
 #include <QString>
 #include <QStringList>

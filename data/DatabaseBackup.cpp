@@ -1,8 +1,8 @@
-#include "DatabaseBackup.h"
+#include "data/DatabaseBackup.h"
 
-#include "Connection.h"
-#include "DatabaseHandles.h"
-#include "Errors.h"
+#include "data/Connection.h"
+#include "data/DatabaseHandles.h"
+#include "data/Errors.h"
 
 #include <QFileInfo>
 #include <QIODevice>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClientLibrary.h"
+#include "data/ClientLibrary.h"
 
 #include <QString>
 #include <QStringList>

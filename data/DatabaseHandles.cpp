@@ -1,4 +1,4 @@
-#include "DatabaseHandles.h"
+#include "data/DatabaseHandles.h"
 
 namespace korvat::handle_release {
 

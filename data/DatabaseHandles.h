@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClientHandle.h"
-#include "ClientLibrary.h"
+#include "data/ClientHandle.h"
+#include "data/ClientLibrary.h"
 
 namespace korvat {
 

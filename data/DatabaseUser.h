@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Membership.h"
+#include "data/Membership.h"
 
 namespace korvat {
 

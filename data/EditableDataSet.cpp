@@ -1,10 +1,10 @@
-#include "EditableDataSet.h"
+#include "data/EditableDataSet.h"
 
-#include "ColumnValue.h"
-#include "Connection.h"
-#include "FieldText.h"
-#include "SqlParameterScanner.h"
-#include "Transaction.h"
+#include "data/ColumnValue.h"
+#include "data/Connection.h"
+#include "data/FieldText.h"
+#include "data/SqlParameterScanner.h"
+#include "data/Transaction.h"
 
 namespace korvat {
 

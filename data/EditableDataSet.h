@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DataSet.h"
-#include "Schema.h"
-#include "TableInfo.h"
+#include "data/DataSet.h"
+#include "data/Schema.h"
+#include "data/TableInfo.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#include "Field.h"
+#include "data/Field.h"
 
-#include "DataSet.h"
-#include "FieldText.h"
+#include "data/DataSet.h"
+#include "data/FieldText.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldDef.h"
-#include "RegionalSettings.h"
+#include "data/FieldDef.h"
+#include "data/RegionalSettings.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "FieldText.h"
+#include "data/FieldText.h"
 
 #include <algorithm>
 #include <charconv>

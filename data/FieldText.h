@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Errors.h"
-#include "RegionalSettings.h"
+#include "data/Errors.h"
+#include "data/RegionalSettings.h"
 
 #include <QString>
 #include <QStringView>

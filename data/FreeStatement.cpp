@@ -1,10 +1,10 @@
-#include "FreeStatement.h"
+#include "data/FreeStatement.h"
 
-#include "Connection.h"
-#include "Errors.h"
-#include "NameFolding.h"
-#include "SqlParameterScanner.h"
-#include "Transaction.h"
+#include "data/Connection.h"
+#include "data/Errors.h"
+#include "data/NameFolding.h"
+#include "data/SqlParameterScanner.h"
+#include "data/Transaction.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DatabaseUser.h"
-#include "ParameterBinding.h"
-#include "RegionalSettings.h"
-#include "SqlParameterScanner.h"
-#include "Statement.h"
-#include "StatementParameter.h"
+#include "data/DatabaseUser.h"
+#include "data/ParameterBinding.h"
+#include "data/RegionalSettings.h"
+#include "data/SqlParameterScanner.h"
+#include "data/Statement.h"
+#include "data/StatementParameter.h"
 
 #include <QString>
 #include <QStringList>

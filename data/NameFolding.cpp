@@ -1,4 +1,4 @@
-#include "NameFolding.h"
+#include "data/NameFolding.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "ParameterBinding.h"
+#include "data/ParameterBinding.h"
 
-#include "Connection.h"
-#include "Errors.h"
-#include "FieldText.h"
-#include "SqlDescriptorArea.h"
+#include "data/Connection.h"
+#include "data/Errors.h"
+#include "data/FieldText.h"
+#include "data/SqlDescriptorArea.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CharacterSet.h"
+#include "data/CharacterSet.h"
 
-#include "StatementParameter.h"
+#include "data/StatementParameter.h"
 
 #include <ibase.h>
 

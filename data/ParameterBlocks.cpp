@@ -1,7 +1,7 @@
-#include "ParameterBlocks.h"
+#include "data/ParameterBlocks.h"
 
-#include "AnsiCodePage.h"
-#include "Errors.h"
+#include "data/AnsiCodePage.h"
+#include "data/Errors.h"
 
 #include <ibase.h>
 

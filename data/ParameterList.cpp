@@ -1,4 +1,4 @@
-#include "ParameterList.h"
+#include "data/ParameterList.h"
 
 namespace korvat {
 

@@ -1,4 +1,4 @@
-#include "ProcessLocale.h"
+#include "data/ProcessLocale.h"
 
 #include <cctype>
 #include <clocale>

@@ -1,6 +1,6 @@
-#include "Query.h"
+#include "data/Query.h"
 
-#include "ColumnValue.h"
+#include "data/ColumnValue.h"
 
 namespace korvat {
 

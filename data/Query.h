@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataSet.h"
-#include "Schema.h"
+#include "data/DataSet.h"
+#include "data/Schema.h"
 
 namespace korvat {
 

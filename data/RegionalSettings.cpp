@@ -1,4 +1,4 @@
-#include "RegionalSettings.h"
+#include "data/RegionalSettings.h"
 
 #include <QLocale>
 #include <QString>

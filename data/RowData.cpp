@@ -1,4 +1,4 @@
-#include "RowData.h"
+#include "data/RowData.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldDef.h"
-#include "RowStore.h"
+#include "data/FieldDef.h"
+#include "data/RowStore.h"
 
 #include <QStringView>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "Savepoint.h"
+#include "data/Savepoint.h"
 
-#include "Statement.h"
-#include "Transaction.h"
+#include "data/Statement.h"
+#include "data/Transaction.h"
 
 namespace korvat {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldDef.h"
+#include "data/FieldDef.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "SqlDescriptorArea.h"
+#include "data/SqlDescriptorArea.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CharacterSet.h"
+#include "data/CharacterSet.h"
 
 #include <ibase.h>
 

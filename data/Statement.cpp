@@ -1,7 +1,7 @@
-#include "Statement.h"
+#include "data/Statement.h"
 
-#include "Connection.h"
-#include "Transaction.h"
+#include "data/Connection.h"
+#include "data/Transaction.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DatabaseHandles.h"
-#include "SqlDescriptorArea.h"
+#include "data/DatabaseHandles.h"
+#include "data/SqlDescriptorArea.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "StatementTypes.h"
+#include "data/StatementTypes.h"
 
 namespace korvat {
 

@@ -1,10 +1,10 @@
-#include "TableInfo.h"
+#include "data/TableInfo.h"
 
-#include "ColumnValue.h"
-#include "Connection.h"
-#include "SqlParameterScanner.h"
-#include "Statement.h"
-#include "Transaction.h"
+#include "data/ColumnValue.h"
+#include "data/Connection.h"
+#include "data/SqlParameterScanner.h"
+#include "data/Statement.h"
+#include "data/Transaction.h"
 
 namespace korvat {
 

@@ -1,8 +1,8 @@
-#include "Transaction.h"
+#include "data/Transaction.h"
 
-#include "Connection.h"
-#include "Errors.h"
-#include "ParameterBlocks.h"
+#include "data/Connection.h"
+#include "data/Errors.h"
+#include "data/ParameterBlocks.h"
 
 namespace korvat {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ClientLibrary.h"
-#include "DatabaseHandles.h"
-#include "DatabaseUser.h"
-#include "ParameterList.h"
+#include "data/ClientLibrary.h"
+#include "data/DatabaseHandles.h"
+#include "data/DatabaseUser.h"
+#include "data/ParameterList.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "u_dm.h"
+#include "data/u_dm.h"
 
-#include "ConnectionSettings.h"
+#include "data/ConnectionSettings.h"
 
-#include "Errors.h"
+#include "data/Errors.h"
 
 #include <QDir>
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "ClientLibrary.h"
-#include "Connection.h"
-#include "ConnectionSettings.h"
-#include "DataSource.h"
-#include "EditableDataSet.h"
-#include "FreeStatement.h"
-#include "Query.h"
-#include "RegionalSettings.h"
-#include "TableInfo.h"
-#include "Transaction.h"
+#include "data/ClientLibrary.h"
+#include "data/Connection.h"
+#include "data/ConnectionSettings.h"
+#include "data/DataSource.h"
+#include "data/EditableDataSet.h"
+#include "data/FreeStatement.h"
+#include "data/Query.h"
+#include "data/RegionalSettings.h"
+#include "data/TableInfo.h"
+#include "data/Transaction.h"
 
 #include <QString>
 #include <memory>

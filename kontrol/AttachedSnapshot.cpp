@@ -1,9 +1,9 @@
-#include "AttachedSnapshot.h"
+#include "kontrol/AttachedSnapshot.h"
 
-#include "KontrolError.h"
+#include "kontrol/KontrolError.h"
 
-#include "Connection.h"
-#include "Errors.h"
+#include "data/Connection.h"
+#include "data/Errors.h"
 
 namespace korvat::kontrol {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DatabaseReader.h"
+#include "kontrol/DatabaseReader.h"
 
-#include "Transaction.h"
+#include "data/Transaction.h"
 
 namespace korvat::kontrol {
 

@@ -1,7 +1,7 @@
-#include "DatabaseCopy.h"
+#include "kontrol/DatabaseCopy.h"
 
-#include "Connection.h"
-#include "KontrolError.h"
+#include "data/Connection.h"
+#include "kontrol/KontrolError.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "DatabaseReader.h"
+#include "kontrol/DatabaseReader.h"
 
-#include "KontrolError.h"
+#include "kontrol/KontrolError.h"
 
-#include "Errors.h"
-#include "Statement.h"
+#include "data/Errors.h"
+#include "data/Statement.h"
 
 namespace korvat::kontrol {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlDescriptorArea.h"
+#include "data/SqlDescriptorArea.h"
 
 #include <QString>
 #include <functional>

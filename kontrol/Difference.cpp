@@ -1,4 +1,4 @@
-#include "Difference.h"
+#include "kontrol/Difference.h"
 
 namespace korvat::kontrol {
 

@@ -1,4 +1,4 @@
-#include "Figures.h"
+#include "kontrol/Figures.h"
 
 namespace korvat::kontrol {
 

@@ -1,8 +1,8 @@
-#include "Holdings.h"
+#include "kontrol/Holdings.h"
 
-#include "CarryOver.h"
-#include "DatabaseReader.h"
-#include "PackedValues.h"
+#include "data/CarryOver.h"
+#include "kontrol/DatabaseReader.h"
+#include "kontrol/PackedValues.h"
 
 namespace korvat::kontrol {
 

@@ -1,14 +1,14 @@
-#include "Kontrol.h"
+#include "kontrol/Kontrol.h"
 
-#include "AttachedSnapshot.h"
-#include "Holdings.h"
-#include "KontrolError.h"
-#include "ReadOnlyDatabase.h"
-#include "Reconciliation.h"
-#include "Report.h"
+#include "kontrol/AttachedSnapshot.h"
+#include "kontrol/Holdings.h"
+#include "kontrol/KontrolError.h"
+#include "kontrol/ReadOnlyDatabase.h"
+#include "kontrol/Reconciliation.h"
+#include "kontrol/Report.h"
 
-#include "ClientLibrary.h"
-#include "Errors.h"
+#include "data/ClientLibrary.h"
+#include "data/Errors.h"
 
 #include <csignal>
 

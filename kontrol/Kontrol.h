@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Holdings.h"
-#include "Options.h"
-#include "Reconciliation.h"
+#include "kontrol/Holdings.h"
+#include "kontrol/Options.h"
+#include "kontrol/Reconciliation.h"
 
 #include <QTextStream>
 

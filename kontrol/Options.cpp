@@ -1,4 +1,4 @@
-#include "Options.h"
+#include "kontrol/Options.h"
 
 #include <QCommandLineParser>
 

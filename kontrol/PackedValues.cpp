@@ -1,7 +1,7 @@
-#include "PackedValues.h"
+#include "kontrol/PackedValues.h"
 
-#include "ColumnValue.h"
-#include "FieldText.h"
+#include "data/ColumnValue.h"
+#include "data/FieldText.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FieldDef.h"
-#include "RegionalSettings.h"
-#include "SqlDescriptorArea.h"
+#include "data/FieldDef.h"
+#include "data/RegionalSettings.h"
+#include "data/SqlDescriptorArea.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,9 +1,9 @@
-#include "ReadOnlyDatabase.h"
+#include "kontrol/ReadOnlyDatabase.h"
 
-#include "KontrolError.h"
+#include "kontrol/KontrolError.h"
 
-#include "ConnectionSettings.h"
-#include "Errors.h"
+#include "data/ConnectionSettings.h"
+#include "data/Errors.h"
 
 namespace korvat::kontrol {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "DatabaseCopy.h"
-#include "DatabaseReader.h"
+#include "kontrol/DatabaseCopy.h"
+#include "kontrol/DatabaseReader.h"
 
-#include "ClientLibrary.h"
-#include "Connection.h"
-#include "SqlDescriptorArea.h"
-#include "Transaction.h"
+#include "data/ClientLibrary.h"
+#include "data/Connection.h"
+#include "data/SqlDescriptorArea.h"
+#include "data/Transaction.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "Reconciliation.h"
+#include "kontrol/Reconciliation.h"
 
-#include "CarryOver.h"
-#include "PackedValues.h"
+#include "data/CarryOver.h"
+#include "kontrol/PackedValues.h"
 
 #include <QHash>
 #include <QSet>

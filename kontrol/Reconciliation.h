@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Difference.h"
-#include "Holdings.h"
-#include "Options.h"
+#include "kontrol/Difference.h"
+#include "kontrol/Holdings.h"
+#include "kontrol/Options.h"
 
-#include "RegionalSettings.h"
+#include "data/RegionalSettings.h"
 
 #include <QDate>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "Report.h"
+#include "kontrol/Report.h"
 
-#include "Figures.h"
-#include "KontrolError.h"
-#include "PackedValues.h"
+#include "kontrol/Figures.h"
+#include "kontrol/KontrolError.h"
+#include "kontrol/PackedValues.h"
 
 #include <QFile>
 #include <QSaveFile>

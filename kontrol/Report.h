@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Options.h"
-#include "Reconciliation.h"
+#include "kontrol/Options.h"
+#include "kontrol/Reconciliation.h"
 
 #include <QString>
 #include <QTextStream>

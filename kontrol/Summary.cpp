@@ -1,6 +1,6 @@
-#include "Summary.h"
+#include "kontrol/Summary.h"
 
-#include "Figures.h"
+#include "kontrol/Figures.h"
 
 namespace korvat::kontrol {
 

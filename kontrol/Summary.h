@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Reconciliation.h"
+#include "kontrol/Reconciliation.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "DialogService.h"
-#include "Startup.h"
-#include "TerminationSignals.h"
-#include "Translations.h"
+#include "ui/DialogService.h"
+#include "ui/Startup.h"
+#include "ui/TerminationSignals.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 

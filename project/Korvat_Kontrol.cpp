@@ -1,6 +1,6 @@
 // Korvat_Kontrol: checks a target after a carry-over against its source and
 // tells, in Turkish, what matches and what does not. Exit code 0, 1 or 2.
-#include "Kontrol.h"
+#include "kontrol/Kontrol.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

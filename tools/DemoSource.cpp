@@ -1,4 +1,4 @@
-#include "DemoSource.h"
+#include "tools/DemoSource.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestDatabase.h"
+#include "tools/builder/TestDatabase.h"
 
 namespace korvat::demo {
 

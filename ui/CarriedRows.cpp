@@ -1,7 +1,7 @@
-#include "CarriedRows.h"
+#include "ui/CarriedRows.h"
 
-#include "CarryOver.h"
-#include "DataSet.h"
+#include "data/CarryOver.h"
+#include "data/DataSet.h"
 
 CarriedRows::CarriedRows(const korvat::DataSet& source, const korvat::DataSet& target, const QString& column)
 {

@@ -1,9 +1,9 @@
-#include "CheckReportPdf.h"
+#include "ui/CheckReportPdf.h"
 
-#include "Difference.h"
-#include "KontrolError.h"
-#include "Report.h"
-#include "Summary.h"
+#include "kontrol/Difference.h"
+#include "kontrol/KontrolError.h"
+#include "kontrol/Report.h"
+#include "kontrol/Summary.h"
 
 #include <QFontMetrics>
 #include <QPageLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CheckRecord.h"
+#include "kontrol/CheckRecord.h"
 
 #include <QString>
 

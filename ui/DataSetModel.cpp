@@ -1,9 +1,9 @@
-#include "DataSetModel.h"
+#include "ui/DataSetModel.h"
 
-#include "DataSet.h"
-#include "EditableDataSet.h"
-#include "Errors.h"
-#include "Field.h"
+#include "data/DataSet.h"
+#include "data/EditableDataSet.h"
+#include "data/Errors.h"
+#include "data/Field.h"
 
 #include <QtDebug>
 #include <algorithm>

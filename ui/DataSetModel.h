@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataSetObserver.h"
-#include "GridColumns.h"
+#include "data/DataSetObserver.h"
+#include "ui/GridColumns.h"
 
 #include <QAbstractTableModel>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "DialogService.h"
-#include "ApplicationTitle.h"
+#include "ui/DialogService.h"
+#include "ui/ApplicationTitle.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "ErrorDisplay.h"
-#include "ApplicationTitle.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/ApplicationTitle.h"
 
-#include "DialogService.h"
-#include "ErrorText.h"
+#include "ui/DialogService.h"
+#include "ui/ErrorText.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "ErrorText.h"
+#include "ui/ErrorText.h"
 
-#include "Errors.h"
+#include "data/Errors.h"
 
 #include <stdexcept>
 

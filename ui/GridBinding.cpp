@@ -1,9 +1,9 @@
-#include "GridBinding.h"
+#include "ui/GridBinding.h"
 
-#include "DataSetModel.h"
-#include "DataSource.h"
-#include "EditableDataSet.h"
-#include "IndicatorHeader.h"
+#include "data/DataSource.h"
+#include "data/EditableDataSet.h"
+#include "ui/DataSetModel.h"
+#include "ui/IndicatorHeader.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GridActions.h"
-#include "GridColumns.h"
+#include "ui/GridActions.h"
+#include "ui/GridColumns.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "GridColumns.h"
+#include "ui/GridColumns.h"
 
 #include <array>
 

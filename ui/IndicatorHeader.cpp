@@ -1,4 +1,4 @@
-#include "IndicatorHeader.h"
+#include "ui/IndicatorHeader.h"
 
 IndicatorHeader::IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
 {

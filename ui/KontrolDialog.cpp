@@ -1,11 +1,11 @@
-#include "KontrolDialog.h"
+#include "ui/KontrolDialog.h"
 
-#include "CheckReportPdf.h"
-#include "DialogService.h"
-#include "Difference.h"
-#include "KontrolError.h"
-#include "Report.h"
-#include "Summary.h"
+#include "kontrol/Difference.h"
+#include "kontrol/KontrolError.h"
+#include "kontrol/Report.h"
+#include "kontrol/Summary.h"
+#include "ui/CheckReportPdf.h"
+#include "ui/DialogService.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,17 +1,17 @@
 // The window's check of a carry-over and the mending of what it found. The
 // check reads both attached databases in read-only snapshots of its own; the
 // mending writes into `IBTransaction1`, all or nothing like a transfer.
-#include "CarryOver.h"
-#include "DialogService.h"
-#include "Difference.h"
-#include "Kontrol.h"
-#include "KontrolDialog.h"
-#include "OpeningEntries.h"
-#include "RowCopy.h"
-#include "TransferGuard.h"
-#include "TransferScope.h"
-#include "u_L_Devir.h"
-#include "u_dm.h"
+#include "data/CarryOver.h"
+#include "data/u_dm.h"
+#include "kontrol/Difference.h"
+#include "kontrol/Kontrol.h"
+#include "ui/DialogService.h"
+#include "ui/KontrolDialog.h"
+#include "ui/OpeningEntries.h"
+#include "ui/RowCopy.h"
+#include "ui/TransferGuard.h"
+#include "ui/TransferScope.h"
+#include "ui/u_L_Devir.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>

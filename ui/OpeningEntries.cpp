@@ -1,7 +1,7 @@
-#include "OpeningEntries.h"
+#include "ui/OpeningEntries.h"
 
-#include "CarryOver.h"
-#include "FreeStatement.h"
+#include "data/CarryOver.h"
+#include "data/FreeStatement.h"
 
 void setStockEntryAmounts(korvat::FreeStatement& qry, double stock, double lastPurchase, double purchase,
                           double cost)

@@ -1,6 +1,6 @@
-#include "PathIdentity.h"
+#include "ui/PathIdentity.h"
 
-#include "Connection.h"
+#include "data/Connection.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "RowCopy.h"
+#include "ui/RowCopy.h"
 
-#include "EditableDataSet.h"
-#include "ProgressBar.h"
+#include "data/EditableDataSet.h"
+#include "ui/ProgressBar.h"
 
 RowCopy::RowCopy(const korvat::DataSet& source, korvat::EditableDataSet& target,
                  std::span<const korvat::carryover::CopiedColumn> columns)

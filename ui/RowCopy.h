@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CarryOver.h"
+#include "data/CarryOver.h"
 
 #include <span>
 #include <vector>

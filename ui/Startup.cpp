@@ -1,8 +1,8 @@
-#include "Startup.h"
+#include "ui/Startup.h"
 
-#include "ErrorText.h"
-#include "TerminationSignals.h"
-#include "u_L_Devir.h"
+#include "ui/ErrorText.h"
+#include "ui/TerminationSignals.h"
+#include "ui/u_L_Devir.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DialogService.h"
-#include "u_dm.h"
+#include "data/u_dm.h"
+#include "ui/DialogService.h"
 
 class QApplication;
 

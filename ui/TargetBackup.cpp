@@ -1,8 +1,8 @@
-#include "TargetBackup.h"
+#include "ui/TargetBackup.h"
 
-#include "Connection.h"
-#include "DatabaseBackup.h"
-#include "Errors.h"
+#include "data/Connection.h"
+#include "data/DatabaseBackup.h"
+#include "data/Errors.h"
 
 #include <QDir>
 #include <QFileInfo>

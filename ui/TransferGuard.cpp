@@ -1,7 +1,7 @@
-#include "TransferGuard.h"
+#include "ui/TransferGuard.h"
 
-#include "GridBinding.h"
-#include "ProgressBar.h"
+#include "ui/GridBinding.h"
+#include "ui/ProgressBar.h"
 
 #include <QApplication>
 #include <QEvent>

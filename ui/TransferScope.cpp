@@ -1,9 +1,9 @@
-#include "TransferScope.h"
+#include "ui/TransferScope.h"
 
-#include "DataSet.h"
-#include "ErrorText.h"
-#include "Errors.h"
-#include "Transaction.h"
+#include "data/DataSet.h"
+#include "data/Errors.h"
+#include "data/Transaction.h"
+#include "ui/ErrorText.h"
 
 namespace {
 

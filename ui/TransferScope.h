@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Savepoint.h"
+#include "data/Savepoint.h"
 
 #include <QString>
 

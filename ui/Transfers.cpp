@@ -1,16 +1,16 @@
 // The three transfers of the main window and their opening entries. Each
 // reads like the steps it carries out; the data work lives in the data layer.
-#include "CarryOver.h"
-#include "DialogService.h"
-#include "ErrorText.h"
-#include "Errors.h"
-#include "GridBinding.h"
-#include "OpeningEntries.h"
-#include "RowCopy.h"
-#include "TransferGuard.h"
-#include "TransferScope.h"
-#include "u_L_Devir.h"
-#include "u_dm.h"
+#include "data/CarryOver.h"
+#include "data/Errors.h"
+#include "data/u_dm.h"
+#include "ui/DialogService.h"
+#include "ui/ErrorText.h"
+#include "ui/GridBinding.h"
+#include "ui/OpeningEntries.h"
+#include "ui/RowCopy.h"
+#include "ui/TransferGuard.h"
+#include "ui/TransferScope.h"
+#include "ui/u_L_Devir.h"
 
 #include <QCheckBox>
 #include <QLocale>

@@ -1,10 +1,10 @@
-#include "u_L_Devir.h"
-#include "TransferGuard.h"
+#include "ui/u_L_Devir.h"
+#include "ui/TransferGuard.h"
 
-#include "GridBinding.h"
-#include "GridColumns.h"
-#include "PathIdentity.h"
-#include "u_dm.h"
+#include "data/u_dm.h"
+#include "ui/GridBinding.h"
+#include "ui/GridColumns.h"
+#include "ui/PathIdentity.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CarriedRows.h"
-#include "CheckRecord.h"
-#include "DialogService.h"
-#include "ErrorDisplay.h"
-#include "ProgressBar.h"
-#include "TargetBackup.h"
+#include "kontrol/CheckRecord.h"
+#include "ui/CarriedRows.h"
+#include "ui/DialogService.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/ProgressBar.h"
+#include "ui/TargetBackup.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "ClientLibrary.h"
-#include "Errors.h"
-#include "u_dm.h"
+#include "data/ClientLibrary.h"
+#include "data/Errors.h"
+#include "data/u_dm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "DataTestSupport.h"
-#include "DatabaseUser.h"
-#include "SqlDescriptorArea.h"
-#include "TestDatabase.h"
+#include "data/DatabaseUser.h"
+#include "data/SqlDescriptorArea.h"
+#include "tests/data/DataTestSupport.h"
+#include "tools/builder/TestDatabase.h"
 
 #include <QDir>
 

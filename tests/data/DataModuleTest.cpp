@@ -1,7 +1,7 @@
-#include "DataTestSupport.h"
-#include "SharedServer.h"
-#include "TestDatabase.h"
-#include "u_dm.h"
+#include "data/u_dm.h"
+#include "tests/data/DataTestSupport.h"
+#include "tests/fixtures/SharedServer.h"
+#include "tools/builder/TestDatabase.h"
 
 #include <QDir>
 

@@ -4,15 +4,15 @@
 // with its transaction, on a new target file if wanted, and a check of an
 // error's exact message.
 
-#include "ClientCallCounts.h"
-#include "ClientLibrary.h"
-#include "Connection.h"
-#include "ConnectionSettings.h"
-#include "DatabaseUser.h"
-#include "Errors.h"
-#include "Statement.h"
-#include "TestWorkspace.h"
-#include "Transaction.h"
+#include "data/ClientCallCounts.h"
+#include "data/ClientLibrary.h"
+#include "data/Connection.h"
+#include "data/ConnectionSettings.h"
+#include "data/DatabaseUser.h"
+#include "data/Errors.h"
+#include "data/Statement.h"
+#include "data/Transaction.h"
+#include "tests/fixtures/TestWorkspace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Firebird's own backup through the services API, restored by gbak into a
 // new file that must hold what the database held.
-#include "DatabaseBackup.h"
-#include "DataTestSupport.h"
-#include "SharedServer.h"
+#include "data/DatabaseBackup.h"
+#include "tests/data/DataTestSupport.h"
+#include "tests/fixtures/SharedServer.h"
 
 #include <QFile>
 #include <QProcess>

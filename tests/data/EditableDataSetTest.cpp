@@ -1,8 +1,8 @@
 // The target data sets: fields made from the result, rows appended and
 // posted with generator keys, failed posts, refresh, editing and deleting.
-#include "DataTestSupport.h"
-#include "TestDatabase.h"
-#include "u_dm.h"
+#include "data/u_dm.h"
+#include "tests/data/DataTestSupport.h"
+#include "tools/builder/TestDatabase.h"
 
 #include <QFile>
 

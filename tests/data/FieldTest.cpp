@@ -1,10 +1,10 @@
 // Fields set from text and read back: the empty-text rule, the conversion
 // messages and the generator's name in its statement.
-#include "DataTestSupport.h"
-#include "EditableDataSet.h"
-#include "TableInfo.h"
-#include "TestDatabase.h"
-#include "u_dm.h"
+#include "data/EditableDataSet.h"
+#include "data/TableInfo.h"
+#include "data/u_dm.h"
+#include "tests/data/DataTestSupport.h"
+#include "tools/builder/TestDatabase.h"
 
 using namespace korvat;
 using namespace korvat::test;

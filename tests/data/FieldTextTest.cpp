@@ -1,6 +1,6 @@
-#include "FieldText.h"
-#include "AnsiCodePage.h"
-#include "NameFolding.h"
+#include "data/FieldText.h"
+#include "data/AnsiCodePage.h"
+#include "data/NameFolding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The fixtures are what every database test trusts, so they get tests of
 // their own: what the builder writes must really be in the file, and the
 // loopback server must really be a separate server that can be lost.
-#include "SharedServer.h"
-#include "TestDatabase.h"
-#include "TestSchema.h"
+#include "tests/fixtures/SharedServer.h"
+#include "tools/builder/TestDatabase.h"
+#include "tools/builder/TestSchema.h"
 
 #include <gtest/gtest.h>
 

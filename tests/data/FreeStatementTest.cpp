@@ -1,14 +1,14 @@
 // The free statement against real databases: what an opening entry sends is
 // read back from the file, so every binding rule is checked by the server.
-#include "FreeStatement.h"
-#include "ClientCallCounts.h"
-#include "ClientLibrary.h"
-#include "Connection.h"
-#include "DataTestSupport.h"
-#include "Errors.h"
-#include "ParameterBinding.h"
-#include "TestDatabase.h"
-#include "Transaction.h"
+#include "data/FreeStatement.h"
+#include "data/ClientCallCounts.h"
+#include "data/ClientLibrary.h"
+#include "data/Connection.h"
+#include "data/Errors.h"
+#include "data/ParameterBinding.h"
+#include "data/Transaction.h"
+#include "tests/data/DataTestSupport.h"
+#include "tools/builder/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ParameterBlocks.h"
-#include "Errors.h"
+#include "data/ParameterBlocks.h"
+#include "data/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The source queries: fixed field lists bound by name, rows fetched one at a
 // time, walking, text forms, and the source read transaction.
-#include "DataTestSupport.h"
-#include "TestDatabase.h"
-#include "u_dm.h"
+#include "data/u_dm.h"
+#include "tests/data/DataTestSupport.h"
+#include "tools/builder/TestDatabase.h"
 
 using namespace korvat;
 using namespace korvat::test;

@@ -1,8 +1,8 @@
 // What only a server shows: remote names, passwords, and a server that goes
 // away under a connection.
-#include "DataTestSupport.h"
-#include "SharedServer.h"
-#include "TestDatabase.h"
+#include "tests/data/DataTestSupport.h"
+#include "tests/fixtures/SharedServer.h"
+#include "tools/builder/TestDatabase.h"
 
 #include <QUuid>
 

@@ -1,4 +1,4 @@
-#include "SqlParameterScanner.h"
+#include "data/SqlParameterScanner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DataTestSupport.h"
-#include "DatabaseUser.h"
-#include "TestDatabase.h"
+#include "data/DatabaseUser.h"
+#include "tests/data/DataTestSupport.h"
+#include "tools/builder/TestDatabase.h"
 
 using namespace korvat;
 using namespace korvat::test;

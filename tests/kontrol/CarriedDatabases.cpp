@@ -1,6 +1,6 @@
-#include "CarriedDatabases.h"
+#include "tests/kontrol/CarriedDatabases.h"
 
-#include "MasterRows.h"
+#include "tools/builder/MasterRows.h"
 
 using namespace Qt::StringLiterals;
 

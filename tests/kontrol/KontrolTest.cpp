@@ -1,9 +1,9 @@
 // The checks of Korvat_Kontrol in process, against a correctly carried target
 // spoiled in one way per test: each fault is found, and reported once.
-#include "Kontrol.h"
-#include "CarriedDatabases.h"
-#include "SharedServer.h"
-#include "TestWorkspace.h"
+#include "kontrol/Kontrol.h"
+#include "tests/fixtures/SharedServer.h"
+#include "tests/fixtures/TestWorkspace.h"
+#include "tests/kontrol/CarriedDatabases.h"
 
 #include <QFile>
 #include <QLocale>

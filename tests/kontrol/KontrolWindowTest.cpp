@@ -1,13 +1,13 @@
 // A target carried by the real window, then checked by Korvat_Kontrol.
-#include "CarriedDatabases.h"
-#include "DemoSource.h"
-#include "Kontrol.h"
-#include "MasterRows.h"
-#include "RandomDatabases.h"
-#include "UiTest.h"
-#include "WindowHarness.h"
+#include "kontrol/Kontrol.h"
+#include "tests/fixtures/RandomDatabases.h"
+#include "tests/kontrol/CarriedDatabases.h"
+#include "tests/ui/UiTest.h"
+#include "tests/ui/WindowHarness.h"
+#include "tools/DemoSource.h"
+#include "tools/builder/MasterRows.h"
 
-#include "KontrolDialog.h"
+#include "ui/KontrolDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

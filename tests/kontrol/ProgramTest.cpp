@@ -1,6 +1,6 @@
 // The real Korvat_Kontrol program: its exit codes and what it prints.
-#include "CarriedDatabases.h"
-#include "TestWorkspace.h"
+#include "tests/fixtures/TestWorkspace.h"
+#include "tests/kontrol/CarriedDatabases.h"
 
 #include <QLocale>
 #include <QProcess>

@@ -1,9 +1,9 @@
 // Seeded random sources carried through the window into targets that hold
 // rows of their own; the target is then checked against what any carry-over
 // must leave, not against a few chosen rows.
-#include "RandomDatabases.h"
-#include "UiTest.h"
-#include "WindowHarness.h"
+#include "tests/fixtures/RandomDatabases.h"
+#include "tests/ui/UiTest.h"
+#include "tests/ui/WindowHarness.h"
 
 #include <QCheckBox>
 #include <QDir>

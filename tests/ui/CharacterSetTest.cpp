@@ -2,8 +2,8 @@
 // UTF8) carried into each other through the window: every text lands as the
 // same characters, and one the target cannot hold stops the transfer with an
 // error that names the text.
-#include "UiTest.h"
-#include "WindowHarness.h"
+#include "tests/ui/UiTest.h"
+#include "tests/ui/WindowHarness.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "DataSetModel.h"
-#include "GridBinding.h"
-#include "TestWorkspace.h"
-#include "UiTest.h"
-#include "u_dm.h"
+#include "ui/DataSetModel.h"
+#include "data/u_dm.h"
+#include "tests/fixtures/TestWorkspace.h"
+#include "tests/ui/UiTest.h"
+#include "ui/GridBinding.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

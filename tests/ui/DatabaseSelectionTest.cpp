@@ -1,6 +1,6 @@
 // Choosing the two databases with the "?" buttons, and the checks before a transfer.
-#include "UiTest.h"
-#include "WindowHarness.h"
+#include "tests/ui/UiTest.h"
+#include "tests/ui/WindowHarness.h"
 
 #include <QFile>
 #include <QTableView>

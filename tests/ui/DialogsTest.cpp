@@ -1,8 +1,8 @@
-#include "ApplicationTitle.h"
-#include "ScriptedDialogs.h"
-#include "Translations.h"
-#include "UiTest.h"
-#include "u_L_Devir.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "tests/ui/UiTest.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/Translations.h"
+#include "ui/u_L_Devir.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
-#include "ErrorDisplay.h"
-#include "Errors.h"
-#include "ScriptedDialogs.h"
-#include "UiTest.h"
+#include "ui/ErrorDisplay.h"
+#include "data/Errors.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "tests/ui/UiTest.h"
 
 #include <QApplication>
 #include <QTest>

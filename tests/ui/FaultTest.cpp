@@ -1,9 +1,9 @@
 // The program under faults and bad input, through the window on real
 // databases: each case checks what the operator is shown, that the window
 // goes on, and what the databases hold afterwards.
-#include "SharedServer.h"
-#include "UiTest.h"
-#include "WindowHarness.h"
+#include "tests/fixtures/SharedServer.h"
+#include "tests/ui/UiTest.h"
+#include "tests/ui/WindowHarness.h"
 
 #include <QFile>
 #include <QTableView>

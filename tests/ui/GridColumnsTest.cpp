@@ -1,5 +1,5 @@
-#include "GridColumns.h"
-#include "UiTest.h"
+#include "ui/GridColumns.h"
+#include "tests/ui/UiTest.h"
 
 #include <QTest>
 

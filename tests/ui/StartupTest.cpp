@@ -1,10 +1,10 @@
 // The program from start to end, with its dialogs answered by the test.
-#include "Startup.h"
-#include "ScriptedDialogs.h"
-#include "SharedServer.h"
-#include "TestWorkspace.h"
-#include "UiTest.h"
-#include "u_L_Devir.h"
+#include "ui/Startup.h"
+#include "tests/fixtures/SharedServer.h"
+#include "tests/fixtures/TestWorkspace.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "tests/ui/UiTest.h"
+#include "ui/u_L_Devir.h"
 
 #include <QApplication>
 #include <QFile>

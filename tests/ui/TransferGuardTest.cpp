@@ -1,8 +1,8 @@
 // While a transfer runs, its window takes no input but other windows (the
 // transfer's own message boxes) do.
-#include "TransferGuard.h"
-#include "ProgressBar.h"
-#include "UiTest.h"
+#include "ui/TransferGuard.h"
+#include "tests/ui/UiTest.h"
+#include "ui/ProgressBar.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 // The three transfers end to end through the window, on real database files,
 // with the target checked row by row afterwards.
-#include "ClientCallCounts.h"
-#include "SharedServer.h"
-#include "UiTest.h"
-#include "WindowHarness.h"
+#include "data/ClientCallCounts.h"
+#include "tests/fixtures/SharedServer.h"
+#include "tests/ui/UiTest.h"
+#include "tests/ui/WindowHarness.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "Errors.h"
-#include "ScriptedDialogs.h"
-#include "UiTest.h"
-#include "u_L_Devir.h"
+#include "data/Errors.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "tests/ui/UiTest.h"
+#include "ui/u_L_Devir.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -4,11 +4,11 @@
 // target stays apart from the target the test chooses, the data module `dm`
 // and the window with scripted dialogs, as the program puts them together.
 
-#include "ScriptedDialogs.h"
-#include "SharedServer.h"
-#include "TestWorkspace.h"
-#include "u_L_Devir.h"
-#include "u_dm.h"
+#include "data/u_dm.h"
+#include "tests/fixtures/SharedServer.h"
+#include "tests/fixtures/TestWorkspace.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "ui/u_L_Devir.h"
 
 #include <QLineEdit>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "ScriptedDialogs.h"
-#include "UiTest.h"
-#include "u_L_Devir.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "tests/ui/UiTest.h"
+#include "ui/u_L_Devir.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>

@@ -1,5 +1,5 @@
-#include "ApplicationTitle.h"
-#include "UiTest.h"
+#include "tests/ui/UiTest.h"
+#include "ui/ApplicationTitle.h"
 
 #include <QApplication>
 #include <QTest>
