@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include <array>
+#include <optional>
 
 #include <stdexcept>
 
@@ -144,30 +145,31 @@ int carryTable(FloorTransfer::Kind kind, Attachment& source, Attachment& target,
     MasterInsert master(target, write, table.insert, row, table.copies, table.keyColumn);
     const auto setEntry = fillEntry(row);  // finds its columns once
     Statement entryInsert(target);
-    int carried = 0;
-    if (kind == FloorTransfer::Kind::Lean) {
-        Statement generator(target);
-        generator.prepare(write, table.generatorSql, &generatorOutput);
+    // The lean copy prepares the generator's select and the entry once; the
+    // same-statement floor makes them anew for every row.
+    const bool lean = kind == FloorTransfer::Kind::Lean;
+    std::optional<Statement> generator;
+    if (lean) {
+        generator.emplace(target);
+        generator->prepare(write, table.generatorSql, &generatorOutput);
         entryInsert.prepare(write, table.entrySql);
         entryInsert.describeParameters(entry);
-        select.execute(read);
-        while (select.fetch(row)) {
-            generator.executeSingleton(write, generatorOutput);
-            const qint64 key = generatorOutput.integerAt(0);
-            master.insert(write, key);
-            setEntry(entry, key);
-            entryInsert.execute(write, &entry);
-            ++carried;
-        }
-        select.close();
-        return carried;
     }
+    int carried = 0;
     select.execute(read);
     while (select.fetch(row)) {
-        const qint64 key = nextValue(target, write, table.generatorSql, generatorOutput);
+        qint64 key = 0;
+        if (lean) {
+            generator->executeSingleton(write, generatorOutput);
+            key = generatorOutput.integerAt(0);
+        } else {
+            key = nextValue(target, write, table.generatorSql, generatorOutput);
+        }
         master.insert(write, key);
-        entryInsert.prepare(write, table.entrySql);
-        entryInsert.describeParameters(entry);
+        if (!lean) {
+            entryInsert.prepare(write, table.entrySql);
+            entryInsert.describeParameters(entry);
+        }
         setEntry(entry, key);
         entryInsert.execute(write, &entry);
         ++carried;

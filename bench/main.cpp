@@ -43,7 +43,7 @@ int usage()
 
 struct Case {
     QString kind;  // tool, floor (the same statements) or lean
-    bool tool = true;
+    bool tool() const { return kind == QStringLiteral("tool"); }
     bool server = false;
     QString sourceFile;
     int rows = 0;
@@ -168,7 +168,7 @@ int runCase(const Case& c)
     TestDatabase::create(target).detach();
 
     Measurement m;
-    if (c.tool) {
+    if (c.tool()) {
         bench::WindowTransfer transfer(source, target, folder.path());
         transfer.open();
         m = measure(c, transfer);
@@ -217,7 +217,6 @@ int main(int argc, char* argv[])
         if (args.size() == 5 && args[0] == QStringLiteral("run")) {
             Case c;
             c.kind = args[1];
-            c.tool = c.kind == QStringLiteral("tool");
             c.server = args[2] == QStringLiteral("server");
             c.sourceFile = args[3];
             c.rows = args[4].toInt();
@@ -230,7 +229,7 @@ int main(int argc, char* argv[])
                 return usage();
             // The floor needs no widgets; the window needs its application.
             std::unique_ptr<QCoreApplication> application;
-            if (c.tool)
+            if (c.tool())
                 application = std::make_unique<QApplication>(argc, argv);
             else
                 application = std::make_unique<QCoreApplication>(argc, argv);

@@ -122,7 +122,6 @@ void FreeStatement::prepare()
     m_statement.prepare(m_serverText);
     m_preparedText = m_serverText;
     const SqlDescriptorArea& input = m_statement.input();
-    m_columns.clear();
     for (int i = 0; i < input.count(); ++i)
         m_columns.push_back(describedColumn(input.var(i)));
 }
