@@ -22,6 +22,12 @@ public:
         return buttons == DialogButtons::Ok || buttons == DialogButtons::OkCancel ? DialogButton::Ok
                                                                                   : DialogButton::Yes;
     }
+    // A box of named buttons is answered with its default, as Enter does.
+    int choose(QWidget*, const ChoiceBox& box) override
+    {
+        m_texts << box.text;
+        return box.defaultButton;
+    }
     void showSimpleMessage(QWidget*, const QString& text) override { m_texts << text; }
     std::optional<QString> openFile(QWidget*, const QString&, const OpenDialogSettings&) override
     {

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -63,6 +64,35 @@ DialogButton QtDialogService::messageBox(QWidget* parent, const QString& caption
 {
     const auto box = createMessageBox(ownerFor(parent), caption, text, buttons, icon);
     return answerOf(box->exec(), buttons);
+}
+
+std::unique_ptr<QMessageBox> QtDialogService::createChoiceBox(QWidget* owner, const ChoiceBox& box)
+{
+    auto message =
+        createMessageBox(owner, box.caption, box.text, DialogButtons::Ok, DialogIcon::None);
+    message->setStandardButtons(QMessageBox::NoButton);
+    for (const QString& label : box.buttons) {
+        // One role for all keeps them in the order given on every platform.
+        QPushButton* button = message->addButton(label, QMessageBox::ActionRole);
+        button->setObjectName(label);
+    }
+    const auto button = [&](int index) {
+        return index >= 0 && index < box.buttons.size()
+                   ? message->findChild<QPushButton*>(box.buttons[index])
+                   : nullptr;
+    };
+    message->setDefaultButton(button(box.defaultButton));
+    message->setEscapeButton(button(box.escapeButton));
+    return message;
+}
+
+int QtDialogService::choose(QWidget* parent, const ChoiceBox& box)
+{
+    const auto message = createChoiceBox(ownerFor(parent), box);
+    message->exec();
+    const QAbstractButton* clicked = message->clickedButton();
+    const int pressed = clicked ? int(box.buttons.indexOf(clicked->objectName())) : -1;
+    return pressed >= 0 ? pressed : box.escapeButton;
 }
 
 void QtDialogService::showSimpleMessage(QWidget* parent, const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,16 @@ struct OpenDialogSettings {
     friend bool operator==(const OpenDialogSettings&, const OpenDialogSettings&) = default;
 };
 
+// A message box whose buttons say what each of them does. Enter presses
+// the default button, Escape (or closing the box) the escape button.
+struct ChoiceBox {
+    QString caption;
+    QString text;
+    QStringList buttons;
+    int defaultButton = 0;
+    int escapeButton = 0;
+};
+
 // Every dialog the window shows goes through here, so that tests can answer
 // them from a script instead of a modal loop.
 class DialogService {
@@ -49,6 +60,9 @@ public:
     // An application message box: modal, owned by the active window.
     virtual DialogButton messageBox(QWidget* parent, const QString& caption, const QString& text,
                                     DialogButtons buttons, DialogIcon icon) = 0;
+
+    // A box of named buttons; the index of the button pressed.
+    virtual int choose(QWidget* parent, const ChoiceBox& box) = 0;
 
     // The toolkit's simple message dialog, captioned with the application title.
     virtual void showSimpleMessage(QWidget* parent, const QString& text) = 0;
@@ -71,6 +85,7 @@ class QtDialogService : public DialogService {
 public:
     DialogButton messageBox(QWidget* parent, const QString& caption, const QString& text,
                             DialogButtons buttons, DialogIcon icon) override;
+    int choose(QWidget* parent, const ChoiceBox& box) override;
     void showSimpleMessage(QWidget* parent, const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const QString& lastFileName,
                                     const OpenDialogSettings& settings) override;
@@ -83,6 +98,8 @@ public:
     static std::unique_ptr<QMessageBox> createMessageBox(QWidget* owner, const QString& caption,
                                                          const QString& text, DialogButtons buttons,
                                                          DialogIcon icon);
+    // A choice box as it is built; its buttons in the box's order.
+    static std::unique_ptr<QMessageBox> createChoiceBox(QWidget* owner, const ChoiceBox& box);
     static std::unique_ptr<QFileDialog> createFileDialog(QWidget* owner, const QString& lastFileName,
                                                          const OpenDialogSettings& settings);
 

@@ -2,7 +2,7 @@
 #include "ui/ApplicationTitle.h"
 
 #include "ui/DialogService.h"
-#include "ui/ErrorText.h"
+#include "data/ErrorText.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,5 +1,7 @@
 #include "ui/ProgressBar.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 void ProgressBar::setMaximumPosition(int maximum)
@@ -38,4 +40,10 @@ void ProgressBar::showPosition()
     setUpdatesEnabled(false);
     setValue(m_position);
     setUpdatesEnabled(true);  // schedules the paint
+}
+
+QString ProgressBar::text() const
+{
+    const QLocale numbers = QLocale::system();
+    return QStringLiteral("%1 / %2").arg(numbers.toString(value()), numbers.toString(m_maximum));
 }

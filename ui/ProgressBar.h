@@ -22,6 +22,9 @@ public:
     void setShowingLater(bool later);
     void showPosition();
 
+    // "n / N" in the system's number forms, where the text is shown.
+    QString text() const override;
+
 private:
     int m_maximum = 100;
     int m_position = 0;

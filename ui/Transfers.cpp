@@ -1,49 +1,27 @@
-// The three transfers of the main window and their opening entries. Each
-// reads like the steps it carries out; the data work lives in the data layer.
-#include "data/CarryOver.h"
+// The three transfers of the main window. Each handler names its kind of
+// rows and hands it to one sequence of steps (confirm, ask about rows
+// already carried, switch pages, back up, set the bar, walk, commit, tell);
+// the walking, copying and the opening entries are the carry-over's own
+// (carryover/), the window only asks, shows and paints.
+#include "carryover/RowCopy.h"
+#include "carryover/SourceWalk.h"
+#include "carryover/TransferScope.h"
+#include "data/ErrorText.h"
 #include "data/Errors.h"
 #include "data/u_dm.h"
 #include "ui/DialogService.h"
-#include "ui/ErrorText.h"
-#include "ui/GridBinding.h"
-#include "ui/OpeningEntries.h"
-#include "ui/RowCopy.h"
 #include "ui/TransferGuard.h"
-#include "ui/TransferScope.h"
+#include "ui/WindowProgress.h"
 #include "ui/u_L_Devir.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLocale>
 #include <QTabWidget>
-
-#include <span>
-#include <vector>
 
 namespace carryover = korvat::carryover;
 
 namespace {
-
-// Walks the source from its current row to its end, or to a stop asked by a
-// termination signal, carrying each row whose code the target lacks under
-// the line that would name it in an error. A walk that was not stopped is
-// committed before the operator is told: a closing message never stands for
-// rows that a later failure or a lost server could still take away.
-template <typename Carry>
-void carryEach(korvat::DataSet& source, korvat::Field& code, const QString& kind, const CarriedRows& carried,
-               TransferScope& scope, TransferGuard& guard, korvat::Transaction& transaction, Carry carry)
-{
-    while (!source.eof() && !guard.stopRequested()) {
-        if (!carried.inTarget(code.asString())) {
-            scope.beginRow(rowFailureLine(kind, code.asString()));
-            carry();
-            scope.endRow();
-        }
-        source.next();
-        guard.keepPainting();
-    }
-    if (!guard.stopRequested())
-        transaction.commitRetaining();
-}
 
 // The closing message of an account transfer, with the accounts whose
 // opening entry could not be written, the first twenty by code.
@@ -58,134 +36,114 @@ QString withFailedEntries(const QString& message, const QStringList& codes)
 
 }  // namespace
 
-// Each transfer's bar counts every row it will carry, as the server counts
-// them when it starts; the rows a grid happened to fetch would fill it long
-// before the end of a large source.
+TL_Devir::Aktarim TL_Devir::grupAktarimi()
+{
+    return {QStringLiteral("Grubu"),
+            QStringLiteral("Grup"),
+            QStringLiteral("Gruplar aktarıldı"),
+            tbGrubu,
+            tbGrubu2,
+            dm->qryGrubu,
+            dm->Q_Grubu,
+            dm->qryGrubuGRUBU,
+            QStringLiteral("GRUBU"),
+            carryover::groupColumns(),
+            QStringLiteral("grup"),
+            QString()};
+}
+
+TL_Devir::Aktarim TL_Devir::stokAktarimi()
+{
+    return {QStringLiteral("Stok"),
+            QStringLiteral("Stok kartı"),
+            QStringLiteral("Stoklar aktarıldı"),
+            tbStok,
+            tbStok2,
+            dm->qryStok,
+            dm->Q_Stok,
+            dm->qryStokSTOK_KODU,
+            QStringLiteral("STOK_KODU"),
+            carryover::cardColumns(),
+            QStringLiteral("kart"),
+            QStringLiteral("açılış hareketi")};
+}
+
+TL_Devir::Aktarim TL_Devir::cariAktarimi()
+{
+    return {QStringLiteral("Cari"),
+            QStringLiteral("Cari hesap"),
+            QStringLiteral("Cariler aktarıldı"),
+            tbCari,
+            tbCari2,
+            dm->qryCari,
+            dm->Q_Cari,
+            dm->qryCariCARI_KODU,
+            QStringLiteral("CARI_KODU"),
+            carryover::accountColumns(),
+            QStringLiteral("hesap"),
+            QStringLiteral("açılış hareketi")};
+}
 
 void TL_Devir::Button1Click()
 {
-    if (!MesajSet())
-        return;
-    if (OnayVerilmedi(QStringLiteral("Grubu")))
-        return;
-    const std::optional<CarriedRows> carried =
-        eksikleriSor(QStringLiteral("Grubu"), dm->qryGrubu, dm->Q_Grubu, QStringLiteral("GRUBU"));
-    if (!carried)
-        return;
-    PageControl1->setCurrentWidget(tbGrubu);
-    PageControl2->setCurrentWidget(tbGrubu2);
-    TransferGuard guard(this, m_gridBindings, ProgressBar1);
-    hedefiYedekle(guard);
-
-    RowCopy rows(dm->qryGrubu, dm->Q_Grubu, korvat::carryover::groupColumns());
-    ProgressBar1->setMaximumPosition(dm->qryGrubu.serverRowCount() - carried->alreadyInTarget());
-    dm->qryGrubu.first();
-    ProgressBar1->setPosition(0);
-    TransferScope scope(dm->IBDatabase2, dm->IBTransaction1, dm->Q_Grubu);
-    scope.run([&] {
-        carryEach(dm->qryGrubu, dm->qryGrubuGRUBU, QStringLiteral("Grup"), *carried, scope, guard,
-                  dm->IBTransaction1, [&] { carryRow(rows, *ProgressBar1); });
-    });
-    if (guard.stopRequested()) {
-        scope.undo();  // the program ends: its end commits the earlier transfers' rows
-        return;
-    }
-    if (ProgressBar1->position() == ProgressBar1->maximumPosition())
-        Bildir(QStringLiteral("Gruplar aktarıldı"));
+    aktar(grupAktarimi(), [](RowCopy& rows, TransferProgress& progress) { carryRow(rows, progress); });
 }
 
 void TL_Devir::Button2Click()
 {
-    if (!MesajSet())
-        return;
-    if (OnayVerilmedi(QStringLiteral("Stok")))
-        return;
-    const std::optional<CarriedRows> carried =
-        eksikleriSor(QStringLiteral("Stok"), dm->qryStok, dm->Q_Stok, QStringLiteral("STOK_KODU"));
-    if (!carried)
-        return;
-    PageControl1->setCurrentWidget(tbStok);
-    PageControl2->setCurrentWidget(tbStok2);
-    TransferGuard guard(this, m_gridBindings, ProgressBar1);
-    hedefiYedekle(guard);
-
-    RowCopy rows(dm->qryStok, dm->Q_Stok, korvat::carryover::cardColumns());
-    ProgressBar1->setMaximumPosition(dm->qryStok.serverRowCount() - carried->alreadyInTarget());
-    ProgressBar1->setPosition(0);
-    dm->qryStok.first();
-    TransferScope scope(dm->IBDatabase2, dm->IBTransaction1, dm->Q_Stok);
-    scope.run([&] {
-        carryEach(dm->qryStok, dm->qryStokSTOK_KODU, QStringLiteral("Stok kartı"), *carried, scope, guard,
-                  dm->IBTransaction1, [&] {
-                      // A card and its opening entry are one row: the entry's
-                      // failure undoes the card too. A skipped card gets no entry.
-                      carryRow(rows, *ProgressBar1);
-                      StokHareketAktar();
-                  });
+    aktar(stokAktarimi(), [this](RowCopy& rows, TransferProgress& progress) {
+        // A card and its opening entry are one row: the entry's failure
+        // undoes the card too. A skipped card gets no entry.
+        carryRow(rows, progress);
+        StokHareketAktar();
     });
-    if (guard.stopRequested()) {
-        scope.undo();  // the program ends: its end commits the earlier transfers' rows
-        return;
-    }
-    Bildir(QStringLiteral("Stoklar aktarıldı"));
-}
-
-void TL_Devir::StokHareketAktar()
-{
-    // The entry belongs to the card just posted in the target, under the key
-    // its generator gave; the source key would name another card or none.
-    stokHareketiYaz(dm->Q_Stok.fieldByName(u"stok_id").asString());
-}
-
-void TL_Devir::stokHareketiYaz(const QString& stokId)
-{
-    const double envanter = dm->qryStokENVANTER.asFloat();
-    if (!carryover::getsStockEntry(
-            carryover::stockEntries(chStokBakiye->isChecked(), ch_PozitifStok->isChecked()), envanter))
-        return;
-
-    korvat::FreeStatement& qry = dm->qry;
-    qry.close();
-    qry.clearText();
-    qry.addLine(QStringLiteral("insert into t_stok_hareket (stok_id,turu_id,kayit_id,fiyat,tarih,giren) "));
-    qry.addLine(QStringLiteral("values (:stok_id,:turu_id,:kayit_id,:fiyat,:tarih,:giren) "));
-    qry.paramByName(QStringLiteral("stok_id")).setAsString(stokId);
-    qry.paramByName(QStringLiteral("turu_id")).setAsString(QString::number(carryover::kStockEntryType));
-    qry.paramByName(QStringLiteral("kayit_id")).setAsString(QString::number(carryover::kStockEntryRecord));
-    qry.paramByName(QStringLiteral("tarih")).setAsDateTime(transferDayStart());
-    setStockEntryAmounts(qry, envanter, dm->qryStokSON_ALIS.asFloat(), dm->qryStokALIS_FIYATI.asFloat(),
-                         dm->qryStokMALIYET.asFloat());
-    qry.execute();
 }
 
 void TL_Devir::Button3Click()
 {
+    aktar(cariAktarimi(), [this](RowCopy& rows, TransferProgress& progress) {
+        carryRow(rows, progress);
+        CariHareketAktar();  // its failures are told there: the transfer goes on
+    });
+}
+
+void TL_Devir::aktar(const Aktarim& tur, const std::function<void(RowCopy&, TransferProgress&)>& satirAktar)
+{
     if (!MesajSet())
         return;
-    if (OnayVerilmedi(QStringLiteral("Cari")))
+    if (OnayVerilmedi(tur.baslik))
         return;
-    const std::optional<CarriedRows> carried =
-        eksikleriSor(QStringLiteral("Cari"), dm->qryCari, dm->Q_Cari, QStringLiteral("CARI_KODU"));
+    const std::optional<CarriedRows> carried = eksikleriSor(tur.baslik, tur.kaynak, tur.hedef, tur.kodSutunu);
     if (!carried)
         return;
-    PageControl1->setCurrentWidget(tbCari);
-    PageControl2->setCurrentWidget(tbCari2);
+    PageControl1->setCurrentWidget(tur.kaynakSayfasi);
+    PageControl2->setCurrentWidget(tur.hedefSayfasi);
     TransferGuard guard(this, m_gridBindings, ProgressBar1);
     hedefiYedekle(guard);
 
-    RowCopy rows(dm->qryCari, dm->Q_Cari, korvat::carryover::accountColumns());
-    ProgressBar1->setMaximumPosition(dm->qryCari.serverRowCount() - carried->alreadyInTarget());
-    dm->qryCari.first();
+    // The bar counts every row the transfer will carry, as the server counts
+    // them when it starts; the rows a grid happened to fetch would fill it
+    // long before the end of a large source.
+    RowCopy rows(tur.kaynak, tur.hedef, tur.sutunlar);
+    ProgressBar1->setMaximumPosition(tur.kaynak.serverRowCount() - carried->alreadyInTarget());
     ProgressBar1->setPosition(0);
-    TransferScope scope(dm->IBDatabase2, dm->IBTransaction1, dm->Q_Cari);
+    ProgressBar1->setTextVisible(true);
+    tur.kaynak.first();
+    WindowProgress progress(*ProgressBar1, guard);
+    TransferScope scope(dm->IBDatabase2, dm->IBTransaction1, tur.hedef);
+    m_openingEntries.emplace(*dm, girisSecenekleri());
     m_failedEntryCodes.clear();
+    m_writtenEntries = 0;
     const bool completed = scope.run([&] {
-        carryEach(dm->qryCari, dm->qryCariCARI_KODU, QStringLiteral("Cari hesap"), *carried, scope, guard,
-                  dm->IBTransaction1, [&] {
-                      carryRow(rows, *ProgressBar1);
-                      CariHareketAktar();  // its failures are told there: the transfer goes on
-                  });
+        carryover::walkSource(
+            tur.kaynak, tur.kod, tur.satirAdi, scope, progress,
+            [&](const QString& code) { return !carried->inTarget(code); },
+            [&] { satirAktar(rows, progress); });
+        if (!guard.stopRequested())
+            dm->IBTransaction1.commitRetaining();
     });
+    const carryover::EntryOptions used = m_openingEntries->options();
+    m_openingEntries.reset();
     if (guard.stopRequested()) {
         scope.undo();  // the program ends: its end commits the earlier transfers' rows
         return;
@@ -194,34 +152,58 @@ void TL_Devir::Button3Click()
         Bildir(QStringLiteral("Bu aktarımda yazılan kayıtlar geri alındı."));
         return;
     }
-    Bildir(withFailedEntries(QStringLiteral("Cariler aktarıldı"), m_failedEntryCodes));
+    aktarimiKaydet(tur, used, ProgressBar1->position());
+    // The group transfer tells its end only with its bar full, as it always did.
+    if (&tur.kaynak == &dm->qryGrubu && ProgressBar1->position() != ProgressBar1->maximumPosition())
+        return;
+    Bildir(withFailedEntries(tur.bitti, m_failedEntryCodes));
+}
+
+void TL_Devir::aktarimiKaydet(const Aktarim& tur, const korvat::carryover::EntryOptions& secenekler,
+                              int satirlar)
+{
+    const QLocale locale = QLocale::system();
+    QString told = QStringLiteral("%1: %2 %3").arg(tur.baslik, locale.toString(satirlar), tur.satirBirimi);
+    if (!tur.hareketBirimi.isEmpty())
+        told += QStringLiteral(", %1 %2").arg(locale.toString(m_writtenEntries), tur.hareketBirimi);
+    lblDurum->setText(told);
+    lblDurum->show();
+    // The check of this session checks the carry-over it made.
+    if (&tur.kaynak == &dm->qryStok)
+        m_sessionStock = secenekler;
+    else if (&tur.kaynak == &dm->qryCari)
+        m_sessionAccounts = secenekler;
+}
+
+korvat::carryover::EntryOptions TL_Devir::girisSecenekleri() const
+{
+    return {carryover::stockEntries(chStokBakiye->isChecked(), ch_PozitifStok->isChecked()), transferDate(),
+            transferDateTime()};
+}
+
+void TL_Devir::StokHareketAktar()
+{
+    // The entry belongs to the card just posted in the target, under the key
+    // its generator gave; the source key would name another card or none.
+    if (m_openingEntries->writeStock(dm->Q_Stok.fieldByName(u"stok_id").asString()))
+        ++m_writtenEntries;
 }
 
 void TL_Devir::CariHareketAktar()
 {
     // The entry belongs to the account just posted in the target, under its
     // new key, not the source's.
-    cariHareketiYaz(dm->Q_Cari.fieldByName(u"cari_id").asString());
-}
-
-void TL_Devir::cariHareketiYaz(const QString& cariId)
-{
     try {
-        korvat::FreeStatement& qry = dm->qry;
-        qry.close();
-        qry.clearText();
-        qry.addLine(QStringLiteral("insert into t_dekont_hareket (cari_id,turu_id,tarih,giren,cikan) "));
-        qry.addLine(QStringLiteral("values (:cari_id,:turu_id,:tarih,:giren,:cikan) "));
-        qry.paramByName(QStringLiteral("cari_id")).setAsString(cariId);
-        qry.paramByName(QStringLiteral("tarih")).setAsDateTime(transferDateTime());
-        setAccountEntryAmounts(qry, dm->qryCariBAKIYE.asFloat());
-        qry.execute();
+        m_openingEntries->writeAccount(dm->Q_Cari.fieldByName(u"cari_id").asString());
+        ++m_writtenEntries;
     } catch (const korvat::ConnectionLostError&) {
         throw;  // no refused entry: without the server the transfer cannot go on
-    } catch (const std::exception& error) {
-        // The account stays carried without its entry. The first failure is
-        // told with its reason and the operator decides whether to go on;
-        // the rest are summed up in the closing message, not one box each.
+    } catch (const korvat::ServerError& error) {
+        // Only the target's refusal counts as one; a fault of the program
+        // itself ends the transfer, undone. The account stays carried
+        // without its entry. The first refusal is told with its reason and
+        // the operator decides whether to go on; the rest are summed up in
+        // the closing message, not one box each.
         m_failedEntryCodes.append(codeOrNone(dm->qryCariCARI_KODU.asString()));
         if (m_failedEntryCodes.size() > 1)
             return;

@@ -175,6 +175,9 @@ TL_Devir::TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dia
     ProgressBar1->setPosition(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFixedHeight(progressBarHeight);
+    lblDurum = newControl<QLabel>(this, "lblDurum");
+    lblDurum->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblDurum->hide();  // until the first transfer
     lblYedek = newControl<QLabel>(this, "lblYedek");
     lblYedek->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblYedek->hide();  // until the first backup
@@ -186,6 +189,7 @@ TL_Devir::TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dia
     areas->addWidget(PageControl1);
     areas->addWidget(PageControl2, 1);
     areas->addWidget(ProgressBar1);
+    areas->addWidget(lblDurum);
     areas->addWidget(lblYedek);
 
     arrangeTabOrder();
@@ -288,11 +292,13 @@ void TL_Devir::createPages()
 void TL_Devir::arrangeTabOrder()
 {
     // The panel's controls, then the source pages, the progress bar (which
-    // takes no focus) and the target pages. Each grid follows its tab bar by
-    // creation, which tying it here as well would only disturb.
+    // takes no focus) and the target pages; the controls added to the
+    // window's design come last, so the designed ones keep their places.
+    // Each grid follows its tab bar by creation, which tying it here as well
+    // would only disturb.
     const QList<QWidget*> order = {edtKaynakDatabase, edtHedefDatabase, Button1,        Button2,
-                                   Button3,           btnKontrol,       ch_PozitifStok, DateTimePicker1,
-                                   chStokBakiye,      PageControl1,     ProgressBar1,   PageControl2};
+                                   Button3,           ch_PozitifStok,   DateTimePicker1, chStokBakiye,
+                                   PageControl1,      ProgressBar1,     PageControl2,    btnKontrol};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -322,14 +328,6 @@ void TL_Devir::showEvent(QShowEvent* event)
 QDate TL_Devir::transferDate() const
 {
     return DateTimePicker1->date();
-}
-
-QDateTime TL_Devir::transferDayStart() const
-{
-    const QDate date = transferDate();
-    if (m_dayStart.date() != date || !m_dayStart.isValid())
-        m_dayStart = QDateTime(date, QTime(0, 0));
-    return m_dayStart;
 }
 
 QDateTime TL_Devir::transferDateTime() const
@@ -406,18 +404,33 @@ std::optional<CarriedRows> TL_Devir::eksikleriSor(const QString& baslik, const k
     CarriedRows rows(kaynak, hedef, kodSutunu);
     if (rows.alreadyInTarget() == 0)
         return rows;
+    // Each button says what it does: a plain Yes/No here was read as "don't"
+    // where it meant "carry everything again".
     const QLocale locale = QLocale::system();
-    const QString question =
-        QStringLiteral("Hedefte aynı kodla zaten olan kayıt sayısı: %1 (aktarılacak: %2).\n"
-                       "Evet: yalnız eksikler aktarılır.\n"
-                       "Hayır: hepsi yeniden aktarılır.\n"
-                       "İptal: hiçbir şey aktarılmaz.")
-            .arg(locale.toString(rows.alreadyInTarget()), locale.toString(rows.toCarry()));
-    switch (dialogs().messageBox(this, baslik, question, DialogButtons::YesNoCancel, DialogIcon::None)) {
-    case DialogButton::Yes: return rows;
-    case DialogButton::No: rows.carryAll(); return rows;
+    const QString yalnizEksikler = QStringLiteral("Yalnız eksikleri aktar");
+    const QString hepsi = QStringLiteral("Hepsini yeniden aktar");
+    const QString vazgec = QStringLiteral("Vazgeç");
+    const int eksik = rows.toCarry() - rows.alreadyInTarget();
+    const QString soru =
+        QStringLiteral("Kaynaktaki %1 kaydın %2 tanesi aynı koduyla hedefte zaten var.\n"
+                       "Yalnız eksikleri aktar: %3 kayıt aktarılır.\n"
+                       "Hepsini yeniden aktar: %1 kayıt aktarılır; %2 kayıt hedefte iki kez olur.\n"
+                       "Vazgeç: hiçbir şey aktarılmaz.")
+            .arg(locale.toString(rows.toCarry()), locale.toString(rows.alreadyInTarget()),
+                 locale.toString(eksik));
+    switch (dialogs().choose(this, {baslik, soru, {yalnizEksikler, hepsi, vazgec}, 0, 2})) {
+    case 0: return rows;
+    case 1: break;
     default: return std::nullopt;
     }
+    const QString tekrar =
+        QStringLiteral("Hepsi yeniden aktarılırsa hedefte %1 kayıt iki kez olur; açılış hareketleri de "
+                       "iki kez yazılır.\nYine de hepsi yeniden aktarılsın mı?")
+            .arg(locale.toString(rows.alreadyInTarget()));
+    if (dialogs().choose(this, {baslik, tekrar, {hepsi, vazgec}, 1, 1}) != 0)
+        return std::nullopt;
+    rows.carryAll();
+    return rows;
 }
 
 void TL_Devir::hedefiYedekle(TransferGuard& guard)
@@ -444,7 +457,7 @@ void TL_Devir::bindDataSources(Tdm& dataModule)
     GridActions actions;
     actions.showError = [this](std::exception_ptr error) { m_errorDisplay.show(error); };
     actions.confirm = [this](const QString& question) {
-        return dialogs().messageBox(this, QStringLiteral("Confirm"), question, DialogButtons::OkCancel,
+        return dialogs().messageBox(this, QString(), question, DialogButtons::OkCancel,
                                     DialogIcon::None) == DialogButton::Ok;
     };
     const std::pair<QTableView*, const korvat::DataSource*> grids[] = {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "carryover/CarriedRows.h"
 #include "kontrol/CheckRecord.h"
-#include "ui/CarriedRows.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/ProgressBar.h"
@@ -10,13 +10,22 @@
 #include <QDateTime>
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class GridBinding;
+class RowCopy;
+class TransferProgress;
 class TransferGuard;
 class Tdm;
+
+namespace korvat {
+class EditableDataSet;
+class Field;
+}  // namespace korvat
 
 class QCheckBox;
 class QDateTimeEdit;
@@ -50,10 +59,8 @@ public:
     explicit TL_Devir(DialogService& dialogs, QWidget* parent = nullptr);
     ~TL_Devir() override;
 
-    // The transfer date: the picker's date alone, at midnight, and with its
-    // time of day.
+    // The transfer date: the picker's date alone, and with its time of day.
     QDate transferDate() const;
-    QDateTime transferDayStart() const;
     QDateTime transferDateTime() const;
 
     // Binds the six grids to the data module's data sources, and unbinds them
@@ -74,7 +81,8 @@ public:
     bool MesajSet();
 
     // The three transfers: groups, stock cards, current accounts; they and
-    // the opening entries below are in Transfers.cpp.
+    // the opening entries below are in Transfers.cpp. The entries are
+    // written for the row a transfer has just carried.
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -126,7 +134,9 @@ public:
     QTableView* DBGrid6;
 
     ProgressBar* ProgressBar1;
-    // The status line under the bar: the last backup of the target.
+    // The status lines under the bar: what the last transfer wrote, and the
+    // last backup of the target.
+    QLabel* lblDurum;
     QLabel* lblYedek;
 
     FileOpenDialog OpenDialog1;
@@ -148,31 +158,49 @@ protected:
 private:
     TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dialogs, QWidget* parent);
 
+    // What differs between the three transfers.
+    struct Aktarim {
+        QString baslik;    // the confirmation's caption: "Stok"
+        QString satirAdi;  // a row in an error: "Stok kartı"
+        QString bitti;     // the closing message: "Stoklar aktarıldı"
+        QWidget* kaynakSayfasi;
+        QWidget* hedefSayfasi;
+        korvat::DataSet& kaynak;
+        korvat::EditableDataSet& hedef;
+        korvat::Field& kod;
+        QString kodSutunu;
+        std::span<const korvat::carryover::CopiedColumn> sutunlar;
+        QString satirBirimi;    // the status line's word for a row: "kart"
+        QString hareketBirimi;  // and for an entry, empty where none is written
+    };
+    Aktarim grupAktarimi();
+    Aktarim stokAktarimi();
+    Aktarim cariAktarimi();
+    // One press of a transfer button; `satirAktar` carries the source's current row.
+    void aktar(const Aktarim& tur, const std::function<void(RowCopy&, TransferProgress&)>& satirAktar);
+    // Tells in the status line what a transfer wrote, and keeps its options for the check.
+    void aktarimiKaydet(const Aktarim& tur, const korvat::carryover::EntryOptions& secenekler, int satirlar);
+    // The opening entries' options as the check boxes and the picker hold them now.
+    korvat::carryover::EntryOptions girisSecenekleri() const;
+
     // Asks "Devam edilsin mi?" under the transfer's title; true when answered No.
     bool OnayVerilmedi(const QString& baslik);
     // An application message box with an empty caption and one OK button.
     void Bildir(const QString& mesaj);
-    // After the confirmation: finds the source rows whose code the target
-    // already holds and, where there are any, asks under the transfer's
-    // title whether to carry only the missing ones (Yes), all again (No) or
-    // nothing (Cancel: no value). The rows returned as in the target are
-    // the ones to leave out.
     // Backs the target up before the session first writes into it, and
     // shows where in the status line; a failed backup stops the transfer.
     void hedefiYedekle(TransferGuard& guard);
+    // After the confirmation: finds the source rows whose code the target
+    // already holds and, where there are any, asks under the transfer's
+    // title whether to carry only the missing ones (the default), all again
+    // (asked once more) or nothing (no value). The rows returned as in the
+    // target are the ones to leave out.
     std::optional<CarriedRows> eksikleriSor(const QString& baslik, const korvat::DataSet& kaynak,
                                             const korvat::DataSet& hedef, const QString& kodSutunu);
-
-    // The opening entries of a card or an account of the target, by its key,
-    // from the source's current row and the check boxes.
-    void stokHareketiYaz(const QString& stokId);
-    void cariHareketiYaz(const QString& cariId);
-    // The same entries set again from the source's current row: the one
-    // entry of the carry-over date the check matched to the row.
-    void stokHareketiDuzelt(const QString& stokId);
-    void cariHareketiDuzelt(const QString& cariId);
-    // The check of the two attached databases, with the bar.
+    // The check of the two attached databases, with the bar, and the
+    // options it checks them with.
     korvat::kontrol::CheckRecord kontrolEt(TransferGuard& guard);
+    korvat::kontrol::CheckSettings kontrolAyarlari() const;
     // Mends what `found` lists, all or nothing, commits and checks again;
     // nothing when the operator declined.
     std::optional<korvat::kontrol::CheckRecord> farklariGider(const korvat::kontrol::CheckRecord& found);
@@ -189,9 +217,13 @@ private:
     QList<QMetaObject::Connection> m_handlerConnections;
     std::vector<std::unique_ptr<GridBinding>> m_gridBindings;
     bool m_centred = false;
-    // Midnight of the last transfer date asked for: making a local date-time
-    // reads the time zone, which every stock entry would do again otherwise.
-    mutable QDateTime m_dayStart;
+    // The opening entries of the running transfer, and how many it wrote.
+    std::optional<korvat::carryover::OpeningEntries> m_openingEntries;
+    int m_writtenEntries = 0;
+    // The options of this session's last stock and account transfers: the
+    // check checks the carry-over they made, whatever the boxes say now.
+    std::optional<korvat::carryover::EntryOptions> m_sessionStock;
+    std::optional<korvat::carryover::EntryOptions> m_sessionAccounts;
     // The codes of the accounts whose opening entry the running account
     // transfer could not write, in order.
     QStringList m_failedEntryCodes;

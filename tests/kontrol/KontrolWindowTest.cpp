@@ -123,6 +123,70 @@ private slots:
             [&] { h->dialogs.press(DialogButton::Yes).press(DialogButton::Ok); });
     }
 
+    void onTheDemoEveryTransferPressedTwiceWithEnterAtEveryBoxCarriesEachRowOnce()
+    {
+        {
+            TestDatabase source = h->createSource();
+            korvat::demo::fillDemoSource(source);
+        }
+        h->createTarget();
+        h->chooseSourceAndTarget();
+        h->window->chStokBakiye->setChecked(true);
+        for (QPushButton* button : {h->window->Button1, h->window->Button2, h->window->Button3}) {
+            h->transfer(button);
+            h->transferAgain(button, DialogButton::Yes);
+        }
+        QCOMPARE(h->choices().size(), 3);
+        check([](KontrolDialog& dialog) { QVERIFY(dialog.record().outcome.differences.empty()); });
+    }
+
+    void aCarryOverChecksCleanAfterARestartWithTheBoxesAsTheyHappenToBe_data()
+    {
+        QTest::addColumn<bool>("balances");
+        QTest::addColumn<bool>("positiveOnly");
+        QTest::newRow("with balances") << true << false;
+        QTest::newRow("positive stocks only") << true << true;
+        QTest::newRow("without balances") << false << false;
+    }
+
+    void aCarryOverChecksCleanAfterARestartWithTheBoxesAsTheyHappenToBe()
+    {
+        QFETCH(bool, balances);
+        QFETCH(bool, positiveOnly);
+        {
+            TestDatabase source = h->createSource();
+            korvat::demo::fillDemoSource(source);
+        }
+        h->createTarget();
+        h->chooseSourceAndTarget();
+        h->window->chStokBakiye->setChecked(balances);
+        h->window->ch_PozitifStok->setChecked(positiveOnly);
+        for (QPushButton* button : {h->window->Button1, h->window->Button2, h->window->Button3})
+            h->transfer(button);
+        check([](KontrolDialog& dialog) {
+            QVERIFY(dialog.record().outcome.differences.empty());
+            QCOMPARE(dialog.record().optionsOrigin, korvat::kontrol::OptionsOrigin::Press);
+        });
+
+        // The program started again: the boxes unticked, the picker on another day.
+        h->endProgram();
+        h->window = std::make_unique<TL_Devir>(h->dialogs);
+        dm = &h->createDataModule();
+        h->window->bindDataSources(*h->dataModule);
+        h->window->DateTimePicker1->setDate(QDate::currentDate().addDays(3));
+        h->chooseSourceAndTarget();
+        check([&](KontrolDialog& dialog) {
+            const korvat::kontrol::CheckRecord& record = dialog.record();
+            QVERIFY2(record.outcome.differences.empty(),
+                     qPrintable(korvat::kontrol::differenceLabel(record.outcome.differences.front().kind,
+                                                                 record.outcome.differences.front().area)));
+            QCOMPARE(record.optionsOrigin, korvat::kontrol::OptionsOrigin::Target);
+            QCOMPARE(record.outcome.date, QDate::currentDate());
+            // The source's stock is the source's, whatever was carried of it.
+            QCOMPARE(cell(dialog.summary, u"Stok miktarı toplamı"_s, 0), QLocale().toString(300));
+        });
+    }
+
     void theWindowAndTheCommandLineGiveOneVerdictAndOneCsv()
     {
         chooseCarriedPair();

@@ -17,6 +17,7 @@ public:
     {
         throw std::runtime_error("no display");
     }
+    int choose(QWidget*, const ChoiceBox&) override { throw std::runtime_error("no display"); }
     void showSimpleMessage(QWidget*, const QString&) override { }
     std::optional<QString> openFile(QWidget*, const QString&, const OpenDialogSettings&) override
     {

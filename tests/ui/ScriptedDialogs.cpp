@@ -52,6 +52,7 @@ const char* kindName(ScriptedDialogs::Kind kind)
     case ScriptedDialogs::Kind::OpenFile: return "file-open dialog";
     case ScriptedDialogs::Kind::SaveFile: return "file-save dialog";
     case ScriptedDialogs::Kind::Dialog: return "window dialog";
+    case ScriptedDialogs::Kind::Choice: return "box of named buttons";
     }
     return "dialog";
 }
@@ -80,6 +81,24 @@ ScriptedDialogs& ScriptedDialogs::act(std::function<void(QDialog&)> action)
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::pressEnter()
+{
+    m_answers.push_back({Answer::Kind::Enter, DialogButton::Ok, QString(), {}});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::pressEscape()
+{
+    m_answers.push_back({Answer::Kind::Escape, DialogButton::Cancel, QString(), {}});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::pressButton(const QString& label)
+{
+    m_answers.push_back({Answer::Kind::Named, DialogButton::Ok, label, {}});
+    return *this;
+}
+
 const ScriptedDialogs::Call& ScriptedDialogs::lastCall() const
 {
     static const Call none = newCall(Kind::MessageBox, nullptr, QString(), u"<no dialog was shown>"_s);
@@ -100,8 +119,10 @@ bool ScriptedDialogs::answer(Call& call, Answer& next)
     }
     const bool fits = call.kind == Kind::OpenFile || call.kind == Kind::SaveFile
                           ? next.kind == Answer::Kind::File || next.kind == Answer::Kind::CancelledFile
-                      : call.kind == Kind::Dialog
-                          ? next.kind == Answer::Kind::Action
+                      : call.kind == Kind::Dialog ? next.kind == Answer::Kind::Action
+                      : call.kind == Kind::Choice
+                          ? next.kind == Answer::Kind::Enter || next.kind == Answer::Kind::Escape ||
+                                (next.kind == Answer::Kind::Named && call.choice.buttons.contains(next.path))
                           : next.kind == Answer::Kind::Button && offers(call.buttons, next.button);
     call.answered = fits;
     m_calls.append(call);
@@ -126,6 +147,20 @@ DialogButton ScriptedDialogs::messageBox(QWidget* parent, const QString& caption
     call.icon = icon;
     Answer next;
     return answer(call, next) ? next.button : negativeAnswer(buttons);
+}
+
+int ScriptedDialogs::choose(QWidget* parent, const ChoiceBox& box)
+{
+    Call call = newCall(Kind::Choice, parent, box.caption, box.text);
+    call.choice = box;
+    Answer next;
+    if (!answer(call, next))
+        return box.escapeButton;
+    switch (next.kind) {
+    case Answer::Kind::Enter: return box.defaultButton;
+    case Answer::Kind::Named: return int(box.buttons.indexOf(next.path));
+    default: return box.escapeButton;
+    }
 }
 
 void ScriptedDialogs::showSimpleMessage(QWidget* parent, const QString& text)

@@ -19,7 +19,8 @@ public:
         SimpleMessage,
         OpenFile,
         SaveFile,
-        Dialog
+        Dialog,
+        Choice
     };
 
     struct Call {
@@ -30,6 +31,7 @@ public:
         DialogButtons buttons = DialogButtons::Ok;
         DialogIcon icon = DialogIcon::None;
         OpenDialogSettings settings;
+        ChoiceBox choice;  // a box of named buttons as it was asked
         bool answered = false;
     };
 
@@ -41,6 +43,10 @@ public:
     // For one of the window's own dialogs: what the operator does in it
     // (the dialogs it opens in turn take the answers queued after this one).
     ScriptedDialogs& act(std::function<void(QDialog&)> action);
+    // For a box of named buttons: Enter (its default), Escape, or a button by its text.
+    ScriptedDialogs& pressEnter();
+    ScriptedDialogs& pressEscape();
+    ScriptedDialogs& pressButton(const QString& label);
 
     const QList<Call>& calls() const { return m_calls; }
     const Call& lastCall() const;
@@ -49,6 +55,7 @@ public:
 
     DialogButton messageBox(QWidget* parent, const QString& caption, const QString& text,
                             DialogButtons buttons, DialogIcon icon) override;
+    int choose(QWidget* parent, const ChoiceBox& box) override;
     void showSimpleMessage(QWidget* parent, const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const QString& lastFileName,
                                     const OpenDialogSettings& settings) override;
@@ -63,7 +70,10 @@ private:
             Button,
             File,
             CancelledFile,
-            Action
+            Action,
+            Enter,
+            Escape,
+            Named
         } kind = Kind::None;
         DialogButton button = DialogButton::Ok;
         QString path;

@@ -394,11 +394,11 @@ private slots:
         QTest::addColumn<DialogButton>("answer");
         QTest::addColumn<QStringList>("codesAfter");
         QTest::addColumn<int>("entriesAfter");
-        QTest::newRow("Yes: only the missing")
+        QTest::newRow("Enter: only the missing")
             << DialogButton::Yes << QStringList{u"K1"_s, u"K2"_s, u"K3"_s} << 3;
-        QTest::newRow("No: all again")
+        QTest::newRow("all again, confirmed")
             << DialogButton::No << QStringList{u"K1"_s, u"K1"_s, u"K2"_s, u"K2"_s, u"K3"_s} << 5;
-        QTest::newRow("Cancel: nothing") << DialogButton::Cancel << QStringList{u"K1"_s, u"K2"_s} << 2;
+        QTest::newRow("Escape: nothing") << DialogButton::Cancel << QStringList{u"K1"_s, u"K2"_s} << 2;
     }
 
     void aSecondPressAsksAboutTheCardsAlreadyCarried()
@@ -417,13 +417,16 @@ private slots:
         addCard(TestDatabase::attach(h->sourcePath), 3, {{u"STOK_KODU"_s, u"K3  "_s}, {u"ENVANTER"_s, 3.0}});
         h->chooseSource(h->sourcePath);
         h->transferAgain(h->window->Button2, answer);
-        const ScriptedDialogs::Call& asked =
-            h->dialogs.calls()[h->dialogs.calls().size() - (answer == DialogButton::Cancel ? 1 : 2)];
+        const ScriptedDialogs::Call asked = h->choices().first();
         QCOMPARE(asked.caption, u"Stok"_s);
-        QCOMPARE(asked.buttons, DialogButtons::YesNoCancel);
-        QCOMPARE(asked.text, u"Hedefte aynı kodla zaten olan kayıt sayısı: 2 (aktarılacak: 3).\n"
-                             "Evet: yalnız eksikler aktarılır.\nHayır: hepsi yeniden aktarılır.\n"
-                             "İptal: hiçbir şey aktarılmaz."_s);
+        QCOMPARE(asked.choice.buttons,
+                 (QStringList{u"Yalnız eksikleri aktar"_s, u"Hepsini yeniden aktar"_s, u"Vazgeç"_s}));
+        QCOMPARE(asked.choice.defaultButton, 0);
+        QCOMPARE(asked.choice.escapeButton, 2);
+        QCOMPARE(asked.text, u"Kaynaktaki 3 kaydın 2 tanesi aynı koduyla hedefte zaten var.\n"
+                             "Yalnız eksikleri aktar: 1 kayıt aktarılır.\n"
+                             "Hepsini yeniden aktar: 3 kayıt aktarılır; 2 kayıt hedefte iki kez olur.\n"
+                             "Vazgeç: hiçbir şey aktarılmaz."_s);
         QStringList codes;
         for (const QVariantList& row : h->committed(u"select STOK_KODU from T_STOK order by STOK_KODU"_s))
             codes << row[0].toString().trimmed();
@@ -431,6 +434,54 @@ private slots:
         QCOMPARE(h->committedCount(u"T_STOK_HAREKET"_s), entriesAfter);
         if (answer == DialogButton::Yes)
             QCOMPARE(h->window->ProgressBar1->maximumPosition(), 1);
+    }
+
+    void carryingAllAgainIsAskedOnceMoreWithNothingAsItsDefault()
+    {
+        TestDatabase source = prepare();
+        addCard(source, 1, {{u"STOK_KODU"_s, u"K1"_s}});
+        addCard(source, 2, {{u"STOK_KODU"_s, u"K2"_s}});
+        choose(source);
+        h->transfer(h->window->Button2);
+
+        // Enter at the second question leaves everything as it was.
+        h->dialogs.press(DialogButton::Yes).pressButton(u"Hepsini yeniden aktar"_s).pressEnter();
+        h->window->Button2->click();
+        const ScriptedDialogs::Call again = h->choices().last();
+        QCOMPARE(again.text, u"Hepsi yeniden aktarılırsa hedefte 2 kayıt iki kez olur; açılış hareketleri de "
+                             "iki kez yazılır.\nYine de hepsi yeniden aktarılsın mı?"_s);
+        QCOMPARE(again.choice.buttons, (QStringList{u"Hepsini yeniden aktar"_s, u"Vazgeç"_s}));
+        QCOMPARE(again.choice.defaultButton, 1);
+        QCOMPARE(again.choice.escapeButton, 1);
+        h->endProgram();
+        QCOMPARE(h->committedCount(u"T_STOK"_s), 2);
+    }
+
+    void eachTransferTellsItsCountsInTheStatusLineAndOnTheBar()
+    {
+        TestDatabase source = prepare();
+        addCard(source, 1, {{u"STOK_KODU"_s, u"K1"_s}, {u"ENVANTER"_s, 5.0}});
+        addCard(source, 2, {{u"STOK_KODU"_s, u"K2"_s}, {u"ENVANTER"_s, -1.0}});
+        choose(source);
+        h->window->chStokBakiye->setChecked(true);
+        h->window->ch_PozitifStok->setChecked(true);
+        h->transfer(h->window->Button2);
+        QCOMPARE(h->window->lblDurum->text(), u"Stok: 2 kart, 1 açılış hareketi"_s);
+        QVERIFY(h->window->ProgressBar1->isTextVisible());
+        QCOMPARE(h->window->ProgressBar1->text(), u"2 / 2"_s);
+    }
+
+    void deletingATargetRowAsksUnderTheApplicationsTitle()
+    {
+        TestDatabase source = prepare();
+        addGroup(source, 1);
+        choose(source);
+        h->transfer(h->window->Button1);
+        h->dialogs.press(DialogButton::Cancel);
+        h->window->DBGrid3->setFocus();
+        QTest::keyClick(h->window->DBGrid3, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(h->dialogs.lastCall().text, u"Delete record?"_s);
+        QCOMPARE(h->dialogs.lastCall().caption, QString());  // the box puts the application's title there
     }
 
     void theTargetIsBackedUpOnceBeforeTheFirstTransferWritesIntoIt()

@@ -79,14 +79,31 @@ public:
     }
 
     // The same for a press that finds rows already in the target: the box
-    // that asks about them is answered with `duplicates` (Yes: only the
-    // missing rows, No: all again, Cancel: nothing, and no message after).
+    // that asks about them is answered as `duplicates` says (Yes: Enter,
+    // only the missing rows; No: "Hepsini yeniden aktar", confirmed once
+    // more; Cancel: Escape, nothing, and no message after).
     void transferAgain(QPushButton* button, DialogButton duplicates, int messagesAfter = 1)
     {
-        dialogs.press(DialogButton::Yes).press(duplicates);
+        dialogs.press(DialogButton::Yes);
+        if (duplicates == DialogButton::Yes)
+            dialogs.pressEnter();
+        else if (duplicates == DialogButton::No)
+            dialogs.pressButton(u"Hepsini yeniden aktar"_s).pressButton(u"Hepsini yeniden aktar"_s);
+        else
+            dialogs.pressEscape();
         for (int i = 0; i < (duplicates == DialogButton::Cancel ? 0 : messagesAfter); ++i)
             dialogs.press(DialogButton::Ok);
         button->click();
+    }
+
+    // The boxes of named buttons shown so far, in order.
+    QList<ScriptedDialogs::Call> choices() const
+    {
+        QList<ScriptedDialogs::Call> shown;
+        for (const ScriptedDialogs::Call& call : dialogs.calls())
+            if (call.kind == ScriptedDialogs::Kind::Choice)
+                shown << call;
+        return shown;
     }
 
     // The texts of the message boxes shown so far, in order.

@@ -222,13 +222,13 @@ private slots:
         QCOMPARE(w.DBGrid5->horizontalHeader()->sectionResizeMode(2), QHeaderView::Interactive);
     }
 
-    void tabOrderFollowsThePanelThenSourceAndTargetPages()
+    void tabOrderFollowsThePanelThenSourceAndTargetPagesThenTheAddedControls()
     {
         TL_Devir& w = *m_window;
         const QList<QWidget*> expected = {
-            w.edtKaynakDatabase, w.edtHedefDatabase, w.Button1,      w.Button2,      w.Button3, w.btnKontrol,
+            w.edtKaynakDatabase, w.edtHedefDatabase, w.Button1,      w.Button2,  w.Button3,
             w.ch_PozitifStok,    w.DateTimePicker1,  w.chStokBakiye, w.PageControl1, w.DBGrid1, w.DBGrid2,
-            w.DBGrid5,           w.PageControl2,     w.DBGrid3,      w.DBGrid4,      w.DBGrid6};
+            w.DBGrid5,           w.PageControl2,     w.DBGrid3,      w.DBGrid4,      w.DBGrid6, w.btnKontrol};
         // A tabbed set takes focus through its tab bar.
         auto named = [&](QWidget* widget) -> QWidget* {
             if (auto bar = qobject_cast<QTabBar*>(widget))

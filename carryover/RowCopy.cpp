@@ -1,7 +1,7 @@
-#include "ui/RowCopy.h"
+#include "carryover/RowCopy.h"
 
+#include "carryover/TransferProgress.h"
 #include "data/EditableDataSet.h"
-#include "ui/ProgressBar.h"
 
 RowCopy::RowCopy(const korvat::DataSet& source, korvat::EditableDataSet& target,
                  std::span<const korvat::carryover::CopiedColumn> columns)
@@ -20,13 +20,13 @@ void RowCopy::copy()
     }
 }
 
-void carryRow(RowCopy& rowCopy, ProgressBar& bar)
+void carryRow(RowCopy& rowCopy, TransferProgress& progress)
 {
     korvat::EditableDataSet& target = rowCopy.target();
     target.append();
     try {
         rowCopy.copy();
-        bar.setPosition(bar.position() + 1);
+        progress.advance();
         target.post();
     } catch (...) {
         if (target.state() == korvat::DataSetState::Insert)

@@ -1,4 +1,4 @@
-#include "ui/ErrorText.h"
+#include "data/ErrorText.h"
 
 #include "data/Errors.h"
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-class ProgressBar;
+class TransferProgress;
 
 namespace korvat {
 class DataSet;
@@ -34,9 +34,9 @@ private:
     std::vector<korvat::Field*> m_targetFields;
 };
 
-// Appends a row to the target, sets it from the source, counts it on the bar
+// Appends a row to the target, sets it from the source, counts it
 // and posts it. A row that fails before its post succeeded (a missing field,
 // a text the field refuses, a post the target refuses) is dropped before the
 // error goes on: left pending, the next append would store it half-filled,
 // without its opening entry.
-void carryRow(RowCopy& rowCopy, ProgressBar& bar);
+void carryRow(RowCopy& rowCopy, TransferProgress& progress);

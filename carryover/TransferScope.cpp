@@ -1,9 +1,9 @@
-#include "ui/TransferScope.h"
+#include "carryover/TransferScope.h"
 
 #include "data/DataSet.h"
+#include "data/ErrorText.h"
 #include "data/Errors.h"
 #include "data/Transaction.h"
-#include "ui/ErrorText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/CarriedRows.h"
+#include "carryover/CarriedRows.h"
 
 #include "data/CarryOver.h"
 #include "data/DataSet.h"

@@ -1,0 +1,171 @@
+#include "carryover/MendingPlan.h"
+
+#include <QStringList>
+
+namespace korvat::carryover {
+
+using kontrol::Difference;
+using kontrol::DifferenceKind;
+
+QString leftReasonText(LeftReason reason)
+{
+    switch (reason) {
+    case LeftReason::DoubledCode: return QStringLiteral("hedefte aynı kodla birden çok kayıt");
+    case LeftReason::NoCode: return QStringLiteral("kodu olmayan kayıt");
+    case LeftReason::FieldsDiffer: return QStringLiteral("alanları kaynaktan farklı kayıt");
+    case LeftReason::UnclearEntry: return QStringLiteral("aynı gün birden çok açılış hareketi olan kayıt");
+    case LeftReason::EntryOnWrongRow: return QStringLiteral("açılış hareketi başka kayda yazılmış");
+    case LeftReason::ExtraEntry: return QStringLiteral("fazla açılış hareketi");
+    case LeftReason::TotalDiffers: return QStringLiteral("toplam farkı");
+    }
+    return QString();
+}
+
+std::optional<CorrectableField> correctableField(const QString& column)
+{
+    static const std::pair<QLatin1StringView, CorrectableField> columns[] = {
+        {QLatin1StringView("GIREN"), CorrectableField::Quantity},
+        {QLatin1StringView("FIYAT"), CorrectableField::Price},
+        {QLatin1StringView("BAKIYE"), CorrectableField::Balance},
+        {QLatin1StringView("TURU_ID"), CorrectableField::Type},
+    };
+    for (const auto& [name, field] : columns)
+        if (column == name)
+            return field;
+    return std::nullopt;
+}
+
+MendingPlan::MendingPlan(const std::vector<Difference>& differences, const CarriedWithEntry& withEntry)
+{
+    // A code the target holds twice is the operator's to sort out: which of
+    // the rows and entries is the carried one, nothing tells.
+    std::array<QSet<QString>, 3> doubled;
+    for (const Difference& d : differences)
+        if (d.kind == DifferenceKind::CarriedTwice)
+            doubled[std::size_t(d.area)].insert(d.code);
+
+    // A row that differs in several ways is left once, for its first reason.
+    std::array<QSet<QString>, 3> leftCodes;
+    for (const Difference& d : differences) {
+        AreaMending& plan = m_areas[std::size_t(d.area)];
+        const auto leaveRow = [&](LeftReason reason) {
+            if (d.code.isEmpty() || !leftCodes[std::size_t(d.area)].contains(d.code)) {
+                leftCodes[std::size_t(d.area)].insert(d.code);
+                leave(reason);
+            }
+        };
+        if (d.kind == DifferenceKind::TotalDiffers) {
+            leave(LeftReason::TotalDiffers);
+            continue;
+        }
+        if (d.kind == DifferenceKind::StrayEntry || d.kind == DifferenceKind::UnexpectedEntry) {
+            leave(LeftReason::ExtraEntry);
+            continue;
+        }
+        if (d.code.isEmpty()) {
+            leave(LeftReason::NoCode);
+            continue;
+        }
+        if (doubled[std::size_t(d.area)].contains(d.code)) {
+            leaveRow(LeftReason::DoubledCode);
+            continue;
+        }
+        switch (d.kind) {
+        case DifferenceKind::Missing:
+            plan.rowsToCarry.insert(d.code);
+            if (d.area != Area::Groups && withEntry && withEntry(d.area, d.code))
+                plan.rowsWithEntry.insert(d.code);
+            break;
+        case DifferenceKind::MissingEntry:
+            if (d.targetKey)
+                plan.entriesToWrite.insert(d.code, *d.targetKey);
+            else
+                leaveRow(LeftReason::EntryOnWrongRow);
+            break;
+        case DifferenceKind::EntryDiffers:
+        case DifferenceKind::WrongBalance:
+            // Only the row's one entry of the date is its opening entry
+            // beyond doubt, and only its amounts and type are set again.
+            if (!d.targetKey || !correctableField(d.field))
+                leaveRow(LeftReason::FieldsDiffer);
+            else if (d.entriesOnDate != 1)
+                leaveRow(LeftReason::UnclearEntry);
+            else
+                plan.entriesToCorrect.insert(d.code, *d.targetKey);
+            break;
+        case DifferenceKind::EntryOnWrongRow: leaveRow(LeftReason::EntryOnWrongRow); break;
+        case DifferenceKind::FieldDiffers:
+        case DifferenceKind::Inactive:
+        default: leaveRow(LeftReason::FieldsDiffer); break;
+        }
+    }
+}
+
+int MendingPlan::rowsToCarry() const
+{
+    int count = 0;
+    for (const AreaMending& area : m_areas)
+        count += int(area.rowsToCarry.size());
+    return count;
+}
+
+int MendingPlan::rowsWithEntry() const
+{
+    int count = 0;
+    for (const AreaMending& area : m_areas)
+        count += int(area.rowsWithEntry.size());
+    return count;
+}
+
+int MendingPlan::entriesToWrite() const
+{
+    int count = 0;
+    for (const AreaMending& area : m_areas)
+        count += int(area.entriesToWrite.size());
+    return count;
+}
+
+int MendingPlan::entriesToCorrect() const
+{
+    int count = 0;
+    for (const AreaMending& area : m_areas)
+        count += int(area.entriesToCorrect.size());
+    return count;
+}
+
+int MendingPlan::leftCount() const
+{
+    int count = 0;
+    for (const auto& [reason, number] : m_left)
+        count += number;
+    return count;
+}
+
+QString MendingPlan::question(const QLocale& locale) const
+{
+    QStringList lines = {
+        QStringLiteral("Farklar giderilsin mi?"),
+        QStringLiteral("Hedefe aktarılacak kayıt: %1 (açılış hareketiyle birlikte: %2)")
+            .arg(locale.toString(rowsToCarry()), locale.toString(rowsWithEntry())),
+        QStringLiteral("Yazılacak eksik açılış hareketi: %1").arg(locale.toString(entriesToWrite())),
+        QStringLiteral("Kaynaktaki tutara düzeltilecek açılış hareketi: %1")
+            .arg(locale.toString(entriesToCorrect())),
+    };
+    if (leftCount() > 0) {
+        lines << QStringLiteral("Dokunulmayacak, elle bakılacak fark: %1").arg(locale.toString(leftCount()));
+        for (const auto& [reason, number] : m_left)
+            lines << QStringLiteral("  %1: %2").arg(leftReasonText(reason), locale.toString(number));
+    }
+    lines << QStringLiteral("Hiçbir kayıt silinmez.");
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString MendingResult::text(const QLocale& locale) const
+{
+    return QStringLiteral("Farklar giderildi: %1 kayıt aktarıldı, %2 açılış hareketi yazıldı, "
+                          "%3 açılış hareketi düzeltildi.")
+        .arg(locale.toString(rowsCarried), locale.toString(entriesWritten),
+             locale.toString(entriesCorrected));
+}
+
+}  // namespace korvat::carryover

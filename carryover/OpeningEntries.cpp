@@ -1,0 +1,105 @@
+#include "carryover/OpeningEntries.h"
+
+#include "data/FreeStatement.h"
+#include "data/u_dm.h"
+
+namespace korvat::carryover {
+
+OpeningEntries::OpeningEntries(Tdm& dataModule, EntryOptions options)
+    : m_dm(dataModule), m_options(std::move(options)), m_stockTime(stockEntryTime(m_options.day))
+{
+}
+
+bool OpeningEntries::currentCardGetsEntry() const
+{
+    return getsStockEntry(m_options.stockEntries, m_dm.qryStokENVANTER.asFloat());
+}
+
+bool OpeningEntries::writeStock(const QString& stokId)
+{
+    if (!currentCardGetsEntry())
+        return false;
+    FreeStatement& qry = m_dm.qry;
+    qry.close();
+    qry.clearText();
+    qry.addLine(QStringLiteral("insert into t_stok_hareket (stok_id,turu_id,kayit_id,fiyat,tarih,giren) "));
+    qry.addLine(QStringLiteral("values (:stok_id,:turu_id,:kayit_id,:fiyat,:tarih,:giren) "));
+    qry.paramByName(QStringLiteral("stok_id")).setAsString(stokId);
+    qry.paramByName(QStringLiteral("turu_id")).setAsString(QString::number(kStockEntryType));
+    qry.paramByName(QStringLiteral("kayit_id")).setAsString(QString::number(kStockEntryRecord));
+    qry.paramByName(QStringLiteral("tarih")).setAsDateTime(m_stockTime);
+    setStockAmounts();
+    qry.execute();
+    return true;
+}
+
+void OpeningEntries::correctStock(const QString& stokId)
+{
+    FreeStatement& qry = m_dm.qry;
+    qry.close();
+    qry.clearText();
+    qry.addLine(QStringLiteral("update t_stok_hareket set giren = :giren, fiyat = :fiyat "));
+    qry.addLine(QStringLiteral("where stok_id = :stok_id and turu_id = :turu_id and kayit_id = :kayit_id "
+                               "and tarih = :tarih"));
+    qry.paramByName(QStringLiteral("stok_id")).setAsString(stokId);
+    qry.paramByName(QStringLiteral("turu_id")).setAsString(QString::number(kStockEntryType));
+    qry.paramByName(QStringLiteral("kayit_id")).setAsString(QString::number(kStockEntryRecord));
+    qry.paramByName(QStringLiteral("tarih")).setAsDateTime(m_stockTime);
+    setStockAmounts();
+    qry.execute();
+}
+
+void OpeningEntries::writeAccount(const QString& cariId)
+{
+    FreeStatement& qry = m_dm.qry;
+    qry.close();
+    qry.clearText();
+    qry.addLine(QStringLiteral("insert into t_dekont_hareket (cari_id,turu_id,tarih,giren,cikan) "));
+    qry.addLine(QStringLiteral("values (:cari_id,:turu_id,:tarih,:giren,:cikan) "));
+    qry.paramByName(QStringLiteral("cari_id")).setAsString(cariId);
+    qry.paramByName(QStringLiteral("tarih")).setAsDateTime(m_options.accountTime);
+    setAccountAmounts();
+    qry.execute();
+}
+
+void OpeningEntries::correctAccount(const QString& cariId)
+{
+    FreeStatement& qry = m_dm.qry;
+    qry.close();
+    qry.clearText();
+    qry.addLine(
+        QStringLiteral("update t_dekont_hareket set giren = :giren, cikan = :cikan, turu_id = :turu_id "));
+    // The carried entry's marks: its time to the second part, and a type
+    // of an opening entry or none.
+    qry.addLine(QStringLiteral("where cari_id = :cari_id and tarih = :tarih and "
+                               "(turu_id in (%1, %2) or turu_id is null)")
+                    .arg(kDebitEntryType)
+                    .arg(kCreditEntryType));
+    qry.paramByName(QStringLiteral("cari_id")).setAsString(cariId);
+    qry.paramByName(QStringLiteral("tarih")).setAsDateTime(m_options.accountTime);
+    setAccountAmounts();
+    qry.execute();
+}
+
+void OpeningEntries::setStockAmounts()
+{
+    FreeStatement& qry = m_dm.qry;
+    qry.paramByName(QStringLiteral("giren")).setAsFloat(m_dm.qryStokENVANTER.asFloat());
+    if (const std::optional<double> fiyat = openingPrice(
+            m_dm.qryStokSON_ALIS.asFloat(), m_dm.qryStokALIS_FIYATI.asFloat(), m_dm.qryStokMALIYET.asFloat()))
+        qry.paramByName(QStringLiteral("fiyat")).setAsFloat(*fiyat);
+}
+
+void OpeningEntries::setAccountAmounts()
+{
+    FreeStatement& qry = m_dm.qry;
+    const OpeningBalance opening = openingBalance(m_dm.qryCariBAKIYE.asFloat());
+    if (opening.debit)
+        qry.paramByName(QStringLiteral("giren")).setAsFloat(*opening.debit);
+    if (opening.credit)
+        qry.paramByName(QStringLiteral("cikan")).setAsFloat(*opening.credit);
+    if (opening.type)
+        qry.paramByName(QStringLiteral("turu_id")).setAsString(QString::number(*opening.type));
+}
+
+}  // namespace korvat::carryover
