@@ -111,6 +111,14 @@ QDateTime stockEntryTime(const QDate& day)
     return QDateTime(day, QTime(0, 0));
 }
 
+bool isOpeningStockEntry(std::optional<qint64> type, std::optional<qint64> record,
+                         const std::optional<QDateTime>& when, const QDate& day)
+{
+    // Date and time apart: the same wall-clock value whatever the time zone does at midnight.
+    return type == kStockEntryType && record == kStockEntryRecord && when && when->date() == day &&
+           when->time() == stockEntryTime(day).time();
+}
+
 std::optional<double> openingPrice(std::optional<double> lastPurchase, std::optional<double> purchase,
                                    std::optional<double> cost)
 {
@@ -127,6 +135,34 @@ OpeningBalance openingBalance(double balance)
     if (balance < 0)
         return {kCreditEntryType, 0.0, -balance};
     return {};
+}
+
+QDateTime accountEntryTime(const QDateTime& carryOver)
+{
+    const QTime time = carryOver.time();
+    return QDateTime(carryOver.date(), QTime(time.hour(), time.minute(), time.second()));
+}
+
+bool isOpeningAccountEntry(std::optional<qint64> type, const std::optional<QDateTime>& when,
+                           const QDateTime& carryOver)
+{
+    const QDateTime written = accountEntryTime(carryOver);
+    return (!type || *type == kDebitEntryType || *type == kCreditEntryType) && when &&
+           when->date() == written.date() && when->time() == written.time();
+}
+
+QString openingStockEntryCondition()
+{
+    return QStringLiteral("turu_id = %1 and kayit_id = %2 and tarih = :tarih")
+        .arg(kStockEntryType)
+        .arg(kStockEntryRecord);
+}
+
+QString openingAccountEntryCondition()
+{
+    return QStringLiteral("(turu_id in (%1, %2) or turu_id is null) and tarih = :tarih")
+        .arg(kDebitEntryType)
+        .arg(kCreditEntryType);
 }
 
 }  // namespace korvat::carryover

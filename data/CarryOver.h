@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <optional>
 #include <span>
 
@@ -54,6 +55,11 @@ bool getsStockEntry(StockEntries entries, double stock);
 inline constexpr int kStockEntryType = 8;
 inline constexpr int kStockEntryRecord = 1;
 QDateTime stockEntryTime(const QDate& day);
+// Whether a row of T_STOK_HAREKET is the opening entry a carry-over wrote
+// for `day`: by its own marks only, so the product's movements of that day
+// (its sales, its other type 8 rows) are never taken for one.
+bool isOpeningStockEntry(std::optional<qint64> type, std::optional<qint64> record,
+                         const std::optional<QDateTime>& when, const QDate& day);
 std::optional<double> openingPrice(std::optional<double> lastPurchase, std::optional<double> purchase,
                                    std::optional<double> cost);
 
@@ -70,5 +76,21 @@ struct OpeningBalance {
     std::optional<double> credit;  // CIKAN
 };
 OpeningBalance openingBalance(double balance);
+
+// The time of day the window's date picker carries, which the opening
+// account entries are written with.
+inline const QTime kAccountEntryTimeOfDay(21, 57, 33, 446);
+// TARIH of the opening account entry of a carry-over made at `carryOver`:
+// as the data layer writes a timestamp, to the whole second.
+QDateTime accountEntryTime(const QDateTime& carryOver);
+// Whether a row of T_DEKONT_HAREKET is the opening entry of the carry-over
+// made at `carryOver`: of type 1, 2 or NULL and at its very time; the
+// product's own vouchers of the day, at any other time, are not.
+bool isOpeningAccountEntry(std::optional<qint64> type, const std::optional<QDateTime>& when,
+                           const QDateTime& carryOver);
+// The same marks as a statement's condition, with the parameter :tarih
+// for stockEntryTime or accountEntryTime.
+QString openingStockEntryCondition();
+QString openingAccountEntryCondition();
 
 }  // namespace korvat::carryover

@@ -13,7 +13,11 @@ namespace korvat::kontrol {
 struct CheckRecord {
     QString source;
     QString target;
+    // The stock entry options the check went by (the outcome's) and where
+    // they came from: the window's come from its last stock transfer of the
+    // session, else from the target.
     StockEntries stockEntries = StockEntries::None;
+    OptionsOrigin optionsOrigin = OptionsOrigin::Press;
     Outcome outcome;
     QDateTime made;
     // The target's program had rows not yet committed, which the check did not see.

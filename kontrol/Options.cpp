@@ -42,6 +42,7 @@ QString helpText()
         "  --tarih GG.AA.YYYY  Devir tarihi (varsayılan: en yeni açılış hareketlerinin tarihi)\n"
         "  --stok-bakiyesi     Stok bakiyesi aktarıldı: her kartın açılış hareketi olmalı\n"
         "  --pozitif           Yalnız pozitif stokların bakiyesi aktarıldı (--stok-bakiyesi sayılır)\n"
+        "                      (ikisi de verilmezse hedefteki açılış hareketlerinden okunur)\n"
         "  --csv DOSYA         Bütün farkları UTF-8 CSV dosyasına yazar\n"
         "  -h, --help          Bu yardımı gösterir\n"
         "  -v, --version       Sürümü gösterir\n"

@@ -12,13 +12,22 @@ namespace korvat::kontrol {
 // Which cards a stock transfer gave an opening entry.
 using StockEntries = carryover::StockEntries;
 
+// Where a check's stock entry options came from: the command line, the
+// window's stock transfer of this session, or the target's own entries.
+enum class OptionsOrigin {
+    Given,
+    Press,
+    Target
+};
+
 // What one run checks, as the command line gives it.
 struct Options {
     QString source;
     QString target;
     // The carry-over date; the newest opening entries' date when not given.
     std::optional<QDate> date;
-    StockEntries stockEntries = StockEntries::None;
+    // Read from the target when not given.
+    std::optional<StockEntries> stockEntries;
     // Every difference, UTF-8, when not empty.
     QString csvPath;
     // Differences printed on standard output; the CSV holds them all.

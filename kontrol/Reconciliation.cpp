@@ -30,7 +30,14 @@ double numberOf(const FieldValue& value)
     return 0;
 }
 
-const QString dateTimeFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+std::optional<qint64> integerOf(const FieldValue& value)
+{
+    if (const auto* integer = std::get_if<qint32>(&value))
+        return *integer;
+    if (const auto* number = std::get_if<double>(&value))
+        return qint64(std::llround(*number));
+    return std::nullopt;
+}
 
 class Reconciler {
 public:
@@ -50,6 +57,21 @@ public:
         m_outcome.totals.inactiveCards = m_source.inactiveCards;
         m_outcome.totals.inactiveAccounts = m_source.inactiveAccounts;
         m_outcome.date = m_settings.date ? m_settings.date : newestOpeningDate();
+        if (m_outcome.date) {
+            for (const Entry& entry : m_target.stockEntries)
+                if (isOpeningStockEntry(entry, *m_outcome.date))
+                    m_stockOpenings.push_back(entry);
+            for (const Entry& entry : m_target.accountEntries)
+                if (isOpeningAccountEntry(entry, *m_outcome.date))
+                    m_accountOpenings.push_back(entry);
+        }
+        if (m_settings.stockEntries) {
+            m_outcome.stockEntries = *m_settings.stockEntries;
+            m_outcome.optionsOrigin = m_settings.givenBy;
+        } else {
+            m_outcome.stockEntries = stockEntriesOfTarget();
+            m_outcome.optionsOrigin = OptionsOrigin::Target;
+        }
         checkStockEntries();
         checkAccountEntries();
         return std::move(m_outcome);
@@ -174,19 +196,60 @@ private:
         }
     }
 
+    // An opening entry of the carry-over of `day`, told by its own marks.
+    static bool isOpeningStockEntry(const Entry& entry, const QDate& day)
+    {
+        return carryover::isOpeningStockEntry(integerOf(entry.type), integerOf(entry.record), entry.when,
+                                              day);
+    }
+
+    bool isOpeningAccountEntry(const Entry& entry, const QDate& day) const
+    {
+        return carryover::isOpeningAccountEntry(integerOf(entry.type), entry.when,
+                                                QDateTime(day, m_settings.entryTimeOfDay));
+    }
+
     // The newest day of an opening entry on a carried card or account.
     std::optional<QDate> newestOpeningDate() const
     {
         std::optional<QDate> newest;
-        const auto consider = [&newest](const std::vector<Entry>& entries, const QSet<qint64>& keys) {
+        const auto consider = [&newest](const std::vector<Entry>& entries, const QSet<qint64>& keys,
+                                        const auto& opening) {
             for (const Entry& entry : entries)
                 if (entry.when && entry.owner && keys.contains(*entry.owner) &&
-                    (!newest || entry.when->date() > *newest))
+                    (!newest || entry.when->date() > *newest) && opening(entry, entry.when->date()))
                     newest = entry.when->date();
         };
-        consider(m_target.stockEntries, targetKeys(m_cardPairs, m_target.cards));
-        consider(m_target.accountEntries, targetKeys(m_accountPairs, m_target.accounts));
+        consider(m_target.stockEntries, targetKeys(m_cardPairs, m_target.cards),
+                 [](const Entry& entry, const QDate& day) { return isOpeningStockEntry(entry, day); });
+        consider(m_target.accountEntries, targetKeys(m_accountPairs, m_target.accounts),
+                 [this](const Entry& entry, const QDate& day) { return isOpeningAccountEntry(entry, day); });
         return newest;
+    }
+
+    // The options a stock transfer had, read from which carried cards have
+    // an opening entry: an entry on a card without a positive stock means
+    // every card got one; entries on positive stocks alone, while others
+    // lack one, mean positive stocks only.
+    StockEntries stockEntriesOfTarget() const
+    {
+        QSet<qint64> owners;
+        for (const Entry& entry : m_stockOpenings)
+            if (entry.owner)
+                owners.insert(*entry.owner);
+        bool any = false, notPositiveWith = false, notPositiveWithout = false;
+        for (const Pair& pair : m_cardPairs) {
+            const bool positive = m_source.cards[pair.source].amount > 0;
+            if (owners.contains(m_target.cards[pair.target].key)) {
+                any = true;
+                notPositiveWith = notPositiveWith || !positive;
+            } else {
+                notPositiveWithout = notPositiveWithout || !positive;
+            }
+        }
+        if (!any)
+            return StockEntries::None;
+        return !notPositiveWith && notPositiveWithout ? StockEntries::PositiveOnly : StockEntries::All;
     }
 
     static QSet<qint64> targetKeys(const std::vector<Pair>& pairs, const std::vector<MasterRow>& target)
@@ -197,17 +260,13 @@ private:
         return keys;
     }
 
-    bool onDate(const Entry& entry) const
-    {
-        return m_outcome.date && entry.when && entry.when->date() == *m_outcome.date;
-    }
-
     bool expectsStockEntry(const MasterRow& card) const
     {
-        return carryover::getsStockEntry(m_settings.stockEntries, card.amount);
+        return carryover::getsStockEntry(m_outcome.stockEntries, card.amount);
     }
 
     // What an opening stock entry holds wrongly: field, expected, found.
+    // Its type, KAYIT_ID and TARIH are the marks it was found by.
     std::vector<std::array<QString, 3>> stockEntryFaults(const Entry& entry, const MasterRow& card) const
     {
         std::vector<std::array<QString, 3>> faults;
@@ -217,9 +276,6 @@ private:
         };
         compare("GIREN", number(card.amount), text(entry.in));
         compare("FIYAT", card.price ? number(*card.price) : QString(), text(entry.price));
-        compare("KAYIT_ID", QString::number(carryover::kStockEntryRecord), text(entry.record));
-        compare("TARIH", carryover::stockEntryTime(*m_outcome.date).toString(dateTimeFormat),
-                entry.when->toString(dateTimeFormat));
         return faults;
     }
 
@@ -254,8 +310,6 @@ private:
         QHash<qint64, std::vector<int>> entriesOfKey;
         std::vector<int> pool;  // entries no carried row has claimed
         for (int e = 0; e < int(entries.size()); ++e) {
-            if (!onDate(entries[e]))
-                continue;
             ++counts.found;
             if (entries[e].owner && pairOfKey.contains(*entries[e].owner))
                 entriesOfKey[*entries[e].owner].push_back(e);
@@ -340,34 +394,26 @@ private:
     void checkStockEntries()
     {
         Totals& totals = m_outcome.totals;
-        const bool any = m_settings.stockEntries != StockEntries::None;
-        if (!any) {
-            const QSet<qint64> keys = targetKeys(m_cardPairs, m_target.cards);
-            m_outcome.unexpectedStockEntries = std::any_of(
-                m_target.stockEntries.begin(), m_target.stockEntries.end(), [&](const Entry& entry) {
-                    return onDate(entry) && entry.owner && keys.contains(*entry.owner);
-                });
-        }
         const std::size_t before = m_outcome.differences.size();
         checkEntries(
-            Area::Cards, m_target.stockEntries, m_cardPairs, m_source.cards, m_target.cards,
-            totals.stockEntries,
+            Area::Cards, m_stockOpenings, m_cardPairs, m_source.cards, m_target.cards, totals.stockEntries,
             [this](const Entry& entry, const MasterRow& card) { return stockEntryFaults(entry, card); },
             [this](const MasterRow& card) { return expectsStockEntry(card) ? 2 : 0; },
             DifferenceKind::EntryDiffers);
 
-        for (const MasterRow& card : m_source.cards)
+        for (const MasterRow& card : m_source.cards) {
+            totals.sourceStock.add(card.amount);
             if (expectsStockEntry(card)) {
-                totals.sourceStock.add(card.amount);
+                totals.expectedStock.add(card.amount);
                 ++totals.stockEntries.written;
             }
-        for (const Entry& entry : m_target.stockEntries)
-            if (onDate(entry))
-                totals.targetStock.add(numberOf(entry.in));
+        }
+        for (const Entry& entry : m_stockOpenings)
+            totals.targetStock.add(numberOf(entry.in));
         totals.stockExplained = anyIn(Area::Cards, before);
         if (!totals.stockTotalsEqual() && !totals.stockExplained)
             report(DifferenceKind::TotalDiffers, Area::Cards, nullptr, QStringLiteral("GIREN"),
-                   number(totals.sourceStock.value()), number(totals.targetStock.value()),
+                   number(totals.expectedStock.value()), number(totals.targetStock.value()),
                    QStringLiteral("(toplam)"));
     }
 
@@ -376,7 +422,7 @@ private:
         Totals& totals = m_outcome.totals;
         const std::size_t before = m_outcome.differences.size();
         checkEntries(
-            Area::Accounts, m_target.accountEntries, m_accountPairs, m_source.accounts, m_target.accounts,
+            Area::Accounts, m_accountOpenings, m_accountPairs, m_source.accounts, m_target.accounts,
             totals.accountEntries,
             [this](const Entry& entry, const MasterRow& account) {
                 return accountEntryFaults(entry, account);
@@ -392,11 +438,10 @@ private:
             totals.sourceCredit.add(opening.credit.value_or(0));
             ++totals.accountEntries.written;
         }
-        for (const Entry& entry : m_target.accountEntries)
-            if (onDate(entry)) {
-                totals.targetDebit.add(numberOf(entry.in));
-                totals.targetCredit.add(numberOf(entry.out));
-            }
+        for (const Entry& entry : m_accountOpenings) {
+            totals.targetDebit.add(numberOf(entry.in));
+            totals.targetCredit.add(numberOf(entry.out));
+        }
         totals.balanceExplained = anyIn(Area::Accounts, before);
         if (!totals.balanceTotalsEqual() && !totals.balanceExplained)
             report(DifferenceKind::TotalDiffers, Area::Accounts, nullptr, QStringLiteral("BAKIYE"),
@@ -421,6 +466,9 @@ private:
     const CheckSettings& m_settings;
     Outcome m_outcome;
     std::vector<Pair> m_groupPairs, m_cardPairs, m_accountPairs;
+    // The target's opening entries of the date checked; every other
+    // movement of the date is the product's own.
+    std::vector<Entry> m_stockOpenings, m_accountOpenings;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "data/RegionalSettings.h"
 
 #include <QDate>
+#include <QTime>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -49,16 +50,17 @@ struct Totals {
     EntryCounts stockEntries, accountEntries;
     // Source rows that no transfer carries: cards and accounts not active.
     qint64 inactiveCards = 0, inactiveAccounts = 0;
-    // The source's stock of the cards that get an entry against the
-    // quantities of the date's stock entries.
-    ExactSum sourceStock, targetStock;
+    // The stock of every active card of the source, whatever the options;
+    // the stock of the cards that get an entry under them, which the
+    // quantities of the date's opening stock entries must add up to.
+    ExactSum sourceStock, expectedStock, targetStock;
     // The source's debit and credit balances against the date's account
     // entries' GIREN and CIKAN; a balance is their difference.
     ExactSum sourceDebit, sourceCredit, targetDebit, targetCredit;
     // A total differs while rows of its kind differ too, which explain it.
     bool stockExplained = false, balanceExplained = false;
 
-    bool stockTotalsEqual() const { return sourceStock == targetStock; }
+    bool stockTotalsEqual() const { return expectedStock == targetStock; }
     double sourceBalance() const { return sourceDebit.value() - sourceCredit.value(); }
     double targetBalance() const { return targetDebit.value() - targetCredit.value(); }
     bool balanceTotalsEqual() const
@@ -72,13 +74,20 @@ struct Outcome {
     std::optional<QDate> date;  // the carry-over date checked, none when unknown
     Totals totals;
     std::vector<Difference> differences;
-    // Stock entries on carried cards, though no option said balances were carried.
-    bool unexpectedStockEntries = false;
+    // The stock entry options the check went by, and where they came from.
+    StockEntries stockEntries = StockEntries::None;
+    OptionsOrigin optionsOrigin = OptionsOrigin::Given;
 };
 
 struct CheckSettings {
     std::optional<QDate> date;
-    StockEntries stockEntries = StockEntries::None;
+    // Read from the target's opening stock entries when not given.
+    std::optional<StockEntries> stockEntries;
+    // Who gave `stockEntries`, as the outcome states it.
+    OptionsOrigin givenBy = OptionsOrigin::Given;
+    // The time of day the opening account entries were written with: the
+    // window's date picker's.
+    QTime entryTimeOfDay = carryover::kAccountEntryTimeOfDay;
     // How numbers are shown in the differences; text forms are compared
     // under the same settings on both sides, so the choice changes no verdict.
     RegionalSettings display{QLatin1Char(',')};

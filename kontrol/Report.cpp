@@ -41,6 +41,21 @@ QString stockEntriesText(StockEntries mode)
     return QStringLiteral("yok (stok bakiyesi aktarılmadı)");
 }
 
+QString optionsOriginText(OptionsOrigin origin)
+{
+    switch (origin) {
+    case OptionsOrigin::Press: return QStringLiteral("bu oturumdaki aktarımdan");
+    case OptionsOrigin::Target: return QStringLiteral("hedeften okundu");
+    case OptionsOrigin::Given: break;
+    }
+    return QStringLiteral("komut satırından");
+}
+
+QString stockOptionsText(StockEntries mode, OptionsOrigin origin)
+{
+    return QStringLiteral("%1 (%2)").arg(stockEntriesText(mode), optionsOriginText(origin));
+}
+
 namespace {
 
 // A field of a CSV that a Turkish spreadsheet splits at semicolons (its
@@ -77,7 +92,8 @@ void writeSummary(QTextStream& out, const Options& options, const Outcome& outco
         << (outcome.date ? outcome.date->toString(QStringLiteral("dd.MM.yyyy"))
                          : QStringLiteral("bulunamadı"))
         << (options.date ? QString() : QStringLiteral(" (hedefteki en yeni açılış hareketlerinden)")) << '\n';
-    out << "Stok açılış hareketleri: " << stockEntriesText(options.stockEntries) << "\n\n";
+    out << "Stok açılış hareketleri: " << stockOptionsText(outcome.stockEntries, outcome.optionsOrigin)
+        << "\n\n";
 
     out << label(QString()) << cell(QStringLiteral("Kaynak"), 10) << cell(QStringLiteral("Hedefte"), 10)
         << cell(QStringLiteral("Eksik"), 8) << cell(QStringLiteral("Fazla"), 8) << '\n';
@@ -107,9 +123,12 @@ void writeSummary(QTextStream& out, const Options& options, const Outcome& outco
     };
     out << label(QString()) << cell(QStringLiteral("Kaynak"), 22) << cell(QStringLiteral("Hedef"), 22)
         << '\n';
-    sum(QStringLiteral("Stok miktarı toplamı"), quantityText(totals.sourceStock.value()),
+    // The source's stock is the source's alone: the target holds no stock,
+    // only the entries that open it.
+    sum(QStringLiteral("Stok miktarı toplamı"), quantityText(totals.sourceStock.value()), QString());
+    sum(QStringLiteral("Beklenen stok açılış miktarı"), quantityText(totals.expectedStock.value()),
         quantityText(totals.targetStock.value()),
-        totalVerdict(totals.sourceStock, totals.targetStock, totals.stockExplained));
+        totalVerdict(totals.expectedStock, totals.targetStock, totals.stockExplained));
     sum(QStringLiteral("Borç bakiyeleri toplamı"), amountText(totals.sourceDebit.value()),
         amountText(totals.targetDebit.value()));
     sum(QStringLiteral("Alacak bakiyeleri toplamı"), amountText(totals.sourceCredit.value()),
@@ -131,9 +150,6 @@ void writeSummary(QTextStream& out, const Options& options, const Outcome& outco
             out << "  " << label(differenceLabel(DifferenceKind(kind.first), Area(kind.second))) << ' '
                 << cell(count, 8) << '\n';
     }
-    if (outcome.unexpectedStockEntries)
-        out << "Not: hedefte aktarılmış kartların o tarihli stok açılış hareketleri var; "
-               "stok bakiyesi aktarıldıysa --stok-bakiyesi ya da --pozitif ile çalıştırın.\n";
     if (!outcome.date)
         out << "Not: hedefte aktarılmış kayıtlara ait açılış hareketi bulunamadı; tarihi --tarih ile "
                "verin.\n";

@@ -11,6 +11,12 @@ namespace korvat::kontrol {
 // Which cards the check expected an opening stock entry for, in words.
 QString stockEntriesText(StockEntries mode);
 
+// Where the options came from, in words ("hedeften okundu").
+QString optionsOriginText(OptionsOrigin origin);
+
+// Both: "her aktif kart için (hedeften okundu)".
+QString stockOptionsText(StockEntries mode, OptionsOrigin origin);
+
 // The summary table: counts, totals and differences per kind, then the
 // verdict. Turkish, for the operator's terminal.
 void writeSummary(QTextStream& out, const Options& options, const Outcome& outcome);

@@ -49,7 +49,10 @@ std::vector<SummaryLine> summaryLines(const Totals& totals, const QLocale& local
                   totals.stockEntries.found, locale),
         countLine(QStringLiteral("Cari açılış hareketleri"), totals.accountEntries.written,
                   totals.accountEntries.found, locale),
-        sumLine(QStringLiteral("Stok miktarı toplamı"), totals.sourceStock.millionths(),
+        // The source's own figure: the target keeps no stock to set against it.
+        {QStringLiteral("Stok miktarı toplamı"), quantity(totals.sourceStock.value(), locale), QString(),
+         QString(), false},
+        sumLine(QStringLiteral("Beklenen stok açılış miktarı"), totals.expectedStock.millionths(),
                 totals.targetStock.millionths(), quantity, locale),
         sumLine(QStringLiteral("Borç bakiyeleri toplamı"), totals.sourceDebit.millionths(),
                 totals.targetDebit.millionths(), amount, locale),

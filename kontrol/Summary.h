@@ -20,8 +20,10 @@ struct SummaryLine {
 };
 
 // Per kind the rows of the source and the target's rows of their codes; the
-// opening entries expected and found on the date; then the totals of stock,
-// debit, credit and balance.
+// opening entries expected and found on the date; the source's stock, which
+// has no target figure; the stock the options expect the date's stock
+// entries to open with, against theirs; the totals of debit, credit and
+// balance.
 std::vector<SummaryLine> summaryLines(const Totals& totals, const QLocale& locale = QLocale());
 
 }  // namespace korvat::kontrol

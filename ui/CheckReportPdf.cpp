@@ -95,7 +95,7 @@ private:
             QStringLiteral("Devir tarihi: %1")
                 .arg(date ? date->toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("bulunamadı")),
             QStringLiteral("Stok açılış hareketleri: %1")
-                .arg(korvat::kontrol::stockEntriesText(m_record.stockEntries)),
+                .arg(korvat::kontrol::stockOptionsText(m_record.stockEntries, m_record.optionsOrigin)),
             QStringLiteral("Aktarılmayan pasif kayıtlar: %1 stok kartı, %2 cari hesap")
                 .arg(m_record.outcome.totals.inactiveCards)
                 .arg(m_record.outcome.totals.inactiveAccounts),

@@ -93,7 +93,7 @@ void KontrolDialog::setRecord(const CheckRecord& record)
         QStringLiteral("Devir tarihi: %1, stok açılış hareketleri: %2")
             .arg(outcome.date ? outcome.date->toString(QStringLiteral("dd.MM.yyyy"))
                               : QStringLiteral("bulunamadı"),
-                 korvat::kontrol::stockEntriesText(record.stockEntries)),
+                 korvat::kontrol::stockOptionsText(record.stockEntries, record.optionsOrigin)),
         QStringLiteral("Aktarılmayan pasif kayıtlar: %1 stok kartı, %2 cari hesap")
             .arg(outcome.totals.inactiveCards)
             .arg(outcome.totals.inactiveAccounts),

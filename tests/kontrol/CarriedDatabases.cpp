@@ -119,7 +119,7 @@ void createCarriedTarget(const QString& sourcePath, const QString& targetPath, c
                              {u"ENVANTER"_s, u"SON_ALIS"_s, u"ALIS_FIYATI"_s, u"MALIYET"_s});
     for (const auto& [key, values] : cards) {
         const double stock = numberOrZero(values[0]);
-        if (options.positiveStockOnly && !(stock > 0))
+        if (!options.stockBalances || (options.positiveStockOnly && !(stock > 0)))
             continue;
         QVariant price;
         for (int i = 1; i <= 3 && price.isNull(); ++i)

@@ -11,7 +11,8 @@
 namespace korvat::test {
 
 inline const QDate kCarryOverDate(2027, 1, 1);
-inline const QDateTime kAccountEntryTime(kCarryOverDate, QTime(9, 15, 30));
+// The opening account entries' time: the window's picker's, as stored (whole seconds).
+inline const QDateTime kAccountEntryTime(kCarryOverDate, QTime(21, 57, 33));
 
 // Fills a fresh source: groups İçecekler, Şarküteri and Temizlik; active
 // cards ÇY-01 (stock 10), PY-02 (-3), SM-03 (0, no price) and SU-05 (24),
@@ -22,10 +23,11 @@ void createCarryOverSource(const QString& path, const QString& characterSet = QS
 struct CarriedTarget {
     bool positiveStockOnly = false;                 // opening stock entries for positive stocks only
     QString characterSet = QStringLiteral("NONE");  // the target's default character set
+    bool stockBalances = true;                      // opening stock entries at all
 };
 
-// Creates the target that carrying the source with stock balances leaves,
-// keys from 100 on.
+// Creates the target that carrying the source leaves (with stock balances
+// unless told otherwise), keys from 100 on.
 void createCarriedTarget(const QString& sourcePath, const QString& targetPath,
                          const CarriedTarget& options = {});
 

@@ -1,6 +1,7 @@
 // The checks of Korvat_Kontrol in process, against a correctly carried target
 // spoiled in one way per test: each fault is found, and reported once.
 #include "kontrol/Kontrol.h"
+#include "kontrol/Summary.h"
 #include "tests/fixtures/SharedServer.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
@@ -65,6 +66,28 @@ protected:
     {
         TestDatabase target = attachTarget();
         return korvat::test::targetKey(target, QString::fromLatin1(table), QString::fromUtf8(code));
+    }
+
+    // The target a carry-over made as `carried` says leaves, checked with no option given.
+    void carryWithoutOptions(const korvat::test::CarriedTarget& carried)
+    {
+        QFile::remove(targetPath);
+        korvat::test::createCarriedTarget(sourcePath, targetPath, carried);
+        options.stockEntries.reset();
+    }
+
+    // Movements the product itself writes, on a carried card or account.
+    void addStockMovement(const char* code, int record, const QDateTime& when, double in)
+    {
+        spoil(
+            u"insert into T_STOK_HAREKET (STOK_ID,TURU_ID,KAYIT_ID,FIYAT,TARIH,GIREN) values (?,8,?,1,?,?)"_s,
+            {key("T_STOK", code), record, when, in});
+    }
+
+    void addAccountMovement(const char* code, int type, const QDateTime& when, double in, double out)
+    {
+        spoil(u"insert into T_DEKONT_HAREKET (CARI_ID,TURU_ID,TARIH,GIREN,CIKAN) values (?,?,?,?,?)"_s,
+              {key("T_CARI", code), type, when, in, out});
     }
 
     // The check finds exactly one difference, of this kind, on this code.
@@ -175,6 +198,118 @@ TEST_F(KontrolTest, withPositiveStocksOnlyTheOtherCardsNeedNoEntry)
     const Outcome outcome = check();
     EXPECT_TRUE(outcome.differences.empty()) << listed(outcome);
     EXPECT_EQ(outcome.totals.stockEntries.expected, 2);
+}
+
+TEST_F(KontrolTest, withoutOptionsACarryOverWithBalancesChecksCleanAndSaysTheyWereReadFromTheTarget)
+{
+    carryWithoutOptions({});
+    EXPECT_EQ(run(), korvat::kontrol::Matches) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"Stok açılış hareketleri: her aktif kart için (hedeften okundu)"_s))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(u"Not:"_s)) << out.toStdString();
+}
+
+TEST_F(KontrolTest, withoutOptionsAPositiveOnlyCarryOverChecksClean)
+{
+    carryWithoutOptions({.positiveStockOnly = true});
+    // The product's own type 8 movement on a card without a positive stock says nothing of the options.
+    addStockMovement("PY-02", 5, QDateTime(korvat::test::kCarryOverDate, QTime(0, 0)), 2.0);
+    EXPECT_EQ(run(), korvat::kontrol::Matches) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"yalnız pozitif stoklu kartlar için (hedeften okundu)"_s)) << out.toStdString();
+}
+
+TEST_F(KontrolTest, withoutOptionsACarryOverWithoutBalancesChecksClean)
+{
+    carryWithoutOptions({.stockBalances = false});
+    EXPECT_EQ(run(), korvat::kontrol::Matches) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"yok (stok bakiyesi aktarılmadı) (hedeften okundu)"_s)) << out.toStdString();
+}
+
+TEST_F(KontrolTest, optionsGivenOnTheCommandLineWinOverTheTargets)
+{
+    QTextStream outStream(&out), errStream(&err);
+    const int verdict =
+        korvat::kontrol::runCommandLine({u"--pozitif"_s, sourcePath, targetPath}, outStream, errStream);
+    EXPECT_EQ(verdict, korvat::kontrol::Differs) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"yalnız pozitif stoklu kartlar için (komut satırından)"_s))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(u"Fazla stok açılış hareketi: PY-02"_s)) << out.toStdString();
+}
+
+TEST_F(KontrolTest, theSourceStockTotalIsEveryActiveCardsWhateverTheOptions)
+{
+    const QLocale locale;
+    const auto line = [&](const Outcome& outcome, const QString& label) {
+        for (const korvat::kontrol::SummaryLine& summary :
+             korvat::kontrol::summaryLines(outcome.totals, locale))
+            if (summary.label == label)
+                return QStringList{summary.source, summary.target, summary.difference};
+        return QStringList();
+    };
+    const struct {
+        korvat::test::CarriedTarget carried;
+        int expected;
+    } carryOvers[] = {{{}, 31}, {{.positiveStockOnly = true}, 34}, {{.stockBalances = false}, 0}};
+    for (const auto& carryOver : carryOvers) {
+        carryWithoutOptions(carryOver.carried);
+        const Outcome outcome = check();
+        EXPECT_TRUE(outcome.differences.empty()) << listed(outcome);
+        EXPECT_EQ(line(outcome, u"Stok miktarı toplamı"_s), (QStringList{locale.toString(31), {}, {}}));
+        const QString expected = locale.toString(carryOver.expected);
+        EXPECT_EQ(line(outcome, u"Beklenen stok açılış miktarı"_s),
+                  (QStringList{expected, expected, u"0"_s}));
+    }
+}
+
+// A sale on account and the product's other movements of the carry-over
+// date, before and after its opening entries, and of the next day.
+TEST_F(KontrolTest, theProductsOwnMovementsOfTheDateAreNeitherCountedNorReported)
+{
+    const QDate day = korvat::test::kCarryOverDate;
+    addAccountMovement("C002", 1, QDateTime(day, QTime(10, 15)), 40.0, 0.0);
+    addAccountMovement("C001", 2, QDateTime(day, QTime(23, 40)), 0.0, 12.0);
+    addAccountMovement("C003", 5, korvat::test::kAccountEntryTime, 7.0, 0.0);
+    addAccountMovement("C002", 1, QDateTime(day.addDays(1), QTime(10, 15)), 3.0, 0.0);
+    addStockMovement("ÇY-01", 5, QDateTime(day, QTime(0, 0)), 6.0);
+    addStockMovement("SU-05", 1, QDateTime(day, QTime(14, 3)), -2.0);
+    addStockMovement("SM-03", 5, QDateTime(day.addDays(1), QTime(0, 0)), 1.0);
+    options.stockEntries.reset();
+    const Outcome outcome = check();
+    EXPECT_TRUE(outcome.differences.empty()) << listed(outcome);
+    EXPECT_EQ(outcome.date, day);
+    EXPECT_EQ(outcome.stockEntries, StockEntries::All);
+    EXPECT_EQ(outcome.totals.stockEntries.found, 4);
+    EXPECT_EQ(outcome.totals.accountEntries.found, 4);
+    EXPECT_EQ(outcome.totals.targetStock.value(), 31.0);
+    EXPECT_EQ(outcome.totals.targetBalance(), 65.5);
+}
+
+TEST_F(KontrolTest, aStockEntryWithAnotherRecordIsNoOpeningEntry)
+{
+    spoil(u"update T_STOK_HAREKET set KAYIT_ID = 2 where STOK_ID = ?"_s, {key("T_STOK", "ÇY-01")});
+    expectOnly(DifferenceKind::MissingEntry, Area::Cards, u"ÇY-01"_s);
+}
+
+TEST_F(KontrolTest, anAccountEntryAtAnotherTimeOfDayIsNoOpeningEntry)
+{
+    spoil(u"update T_DEKONT_HAREKET set TARIH = ? where CARI_ID = ?"_s,
+          {QDateTime(korvat::test::kCarryOverDate, QTime(21, 57, 34)), key("T_CARI", "C002")});
+    expectOnly(DifferenceKind::MissingEntry, Area::Accounts, u"C002"_s);
+}
+
+TEST_F(KontrolTest, theAccountEntriesAreLookedForAtTheTimeOfDayTheWindowGives)
+{
+    spoil(u"update T_DEKONT_HAREKET set TARIH = ? where TARIH = ?"_s,
+          {QDateTime(korvat::test::kCarryOverDate, QTime(8, 30, 5)), korvat::test::kAccountEntryTime});
+    korvat::kontrol::CheckSettings settings;
+    settings.entryTimeOfDay = QTime(8, 30, 5);
+    settings.stockEntries = StockEntries::All;
+    settings.givenBy = korvat::kontrol::OptionsOrigin::Press;
+    Tdm& module = attachSource();
+    const Outcome outcome = korvat::kontrol::checkAttached(module.IBDatabase1, module.IBDatabase2, settings);
+    EXPECT_TRUE(outcome.differences.empty()) << listed(outcome);
+    EXPECT_EQ(outcome.totals.accountEntries.found, 4);
+    EXPECT_EQ(outcome.optionsOrigin, korvat::kontrol::OptionsOrigin::Press);
 }
 
 TEST_F(KontrolTest, aTargetOnAServerIsCheckedThroughIt)

@@ -7,6 +7,7 @@
 #include "tools/DemoSource.h"
 #include "tools/builder/MasterRows.h"
 
+#include "ui/CheckReportPdf.h"
 #include "ui/KontrolDialog.h"
 
 #include <QCheckBox>
@@ -63,6 +64,15 @@ private:
             if (table->verticalHeaderItem(row)->text() == label)
                 return table->item(row, column)->text();
         return u"<no line %1>"_s.arg(label);
+    }
+
+    static QString pdfText(const QString& pdf)
+    {
+        QProcess text;
+        text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        if (!text.waitForFinished(30000) || text.exitCode() != 0)
+            return u"<pdftotext failed>"_s;
+        return QString::fromUtf8(text.readAllStandardOutput());
     }
 
     // A source carried by the fixtures, both chosen in the window on the carry-over date.
@@ -230,10 +240,7 @@ private slots:
         const QString pdf = h->path(u"rapor.pdf"_s);
         check([](KontrolDialog& dialog) { dialog.pdfButton->click(); }, [&] { h->dialogs.chooseFile(pdf); });
 
-        QProcess text;
-        text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-        QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
-        const QString report = QString::fromUtf8(text.readAllStandardOutput());
+        const QString report = pdfText(pdf);
         QVERIFY2(report.contains(u"Devir Kontrol Raporu"_s) && report.contains(h->sourcePath) &&
                      report.contains(u"Devir tarihi: 01.01.2027"_s),
                  qPrintable(report.left(2000)));
@@ -243,6 +250,30 @@ private slots:
         const QStringList footers = report.split(QLatin1Char('\n')).filter(u"Sayfa"_s);
         QVERIFY(footers.size() > 1);
         QVERIFY(footers.last().contains(u"Sayfa %1 / %1"_s.arg(footers.size())));
+    }
+
+    void theDialogAndThePdfSayWhichStockOptionsTheCheckWentByAndWhereTheyCameFrom()
+    {
+        korvat::kontrol::CheckRecord record;
+        record.source = h->sourcePath;
+        record.target = h->targetPath;
+        record.outcome.date = korvat::test::kCarryOverDate;
+        record.stockEntries = korvat::kontrol::StockEntries::PositiveOnly;
+        record.optionsOrigin = korvat::kontrol::OptionsOrigin::Target;
+        KontrolDialog dialog(h->window.get(), h->dialogs, {});
+        dialog.setRecord(record);
+        QVERIFY2(dialog.heading->text().contains(u"Devir tarihi: 01.01.2027, stok açılış hareketleri: "
+                                                 "yalnız pozitif stoklu kartlar için (hedeften okundu)"_s),
+                 qPrintable(dialog.heading->text()));
+
+        record.stockEntries = korvat::kontrol::StockEntries::All;
+        record.optionsOrigin = korvat::kontrol::OptionsOrigin::Press;
+        const QString pdf = h->path(u"secenekler.pdf"_s);
+        writeCheckPdf(pdf, record);
+        const QString report = pdfText(pdf);
+        QVERIFY2(
+            report.contains(u"Stok açılış hareketleri: her aktif kart için (bu oturumdaki aktarımdan)"_s),
+            qPrintable(report.left(2000)));
     }
 
     // An interim carry-over: after the carry-over the old year's balances
