@@ -39,11 +39,8 @@ void OpeningEntries::correctStock(const QString& stokId)
     qry.close();
     qry.clearText();
     qry.addLine(QStringLiteral("update t_stok_hareket set giren = :giren, fiyat = :fiyat "));
-    qry.addLine(QStringLiteral("where stok_id = :stok_id and turu_id = :turu_id and kayit_id = :kayit_id "
-                               "and tarih = :tarih"));
+    qry.addLine(QStringLiteral("where stok_id = :stok_id and %1").arg(openingStockEntryCondition()));
     qry.paramByName(QStringLiteral("stok_id")).setAsString(stokId);
-    qry.paramByName(QStringLiteral("turu_id")).setAsString(QString::number(kStockEntryType));
-    qry.paramByName(QStringLiteral("kayit_id")).setAsString(QString::number(kStockEntryRecord));
     qry.paramByName(QStringLiteral("tarih")).setAsDateTime(m_stockTime);
     setStockAmounts();
     qry.execute();
@@ -69,14 +66,9 @@ void OpeningEntries::correctAccount(const QString& cariId)
     qry.clearText();
     qry.addLine(
         QStringLiteral("update t_dekont_hareket set giren = :giren, cikan = :cikan, turu_id = :turu_id "));
-    // The carried entry's marks: its time to the second part, and a type
-    // of an opening entry or none.
-    qry.addLine(QStringLiteral("where cari_id = :cari_id and tarih = :tarih and "
-                               "(turu_id in (%1, %2) or turu_id is null)")
-                    .arg(kDebitEntryType)
-                    .arg(kCreditEntryType));
+    qry.addLine(QStringLiteral("where cari_id = :cari_id and %1").arg(openingAccountEntryCondition()));
     qry.paramByName(QStringLiteral("cari_id")).setAsString(cariId);
-    qry.paramByName(QStringLiteral("tarih")).setAsDateTime(m_options.accountTime);
+    qry.paramByName(QStringLiteral("tarih")).setAsDateTime(accountEntryTime(m_options.accountTime));
     setAccountAmounts();
     qry.execute();
 }

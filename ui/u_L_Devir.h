@@ -1,6 +1,7 @@
 #pragma once
 
 #include "carryover/CarriedRows.h"
+#include "carryover/OpeningEntries.h"
 #include "kontrol/CheckRecord.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorDisplay.h"

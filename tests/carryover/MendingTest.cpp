@@ -89,10 +89,10 @@ TEST(MendingPlan, theQuestionTellsEachKindWithItsCount)
     const QString question =
         carryover::MendingPlan(found, everyRowWithEntry).question(QLocale(QLocale::Turkish));
     EXPECT_TRUE(question.contains(u"Hedefe aktarılacak kayıt: 1 (açılış hareketiyle birlikte: 1)"_s))
-        << question;
-    EXPECT_TRUE(question.contains(u"Yazılacak eksik açılış hareketi: 0"_s)) << question;
-    EXPECT_TRUE(question.contains(u"Kaynaktaki tutara düzeltilecek açılış hareketi: 3"_s)) << question;
-    EXPECT_TRUE(question.contains(u"alanları kaynaktan farklı kayıt: 1"_s)) << question;
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(u"Yazılacak eksik açılış hareketi: 0"_s)) << question.toStdString();
+    EXPECT_TRUE(question.contains(u"Kaynaktaki tutara düzeltilecek açılış hareketi: 3"_s)) << question.toStdString();
+    EXPECT_TRUE(question.contains(u"alanları kaynaktan farklı kayıt: 1"_s)) << question.toStdString();
 }
 
 // A progress that is never stopped.
@@ -176,7 +176,7 @@ TEST_F(AppliedMending, theProductsOwnMovementsOfTheDayAreNeverCorrected)
         target.exec(
             u"insert into T_DEKONT_HAREKET (CARI_ID, TURU_ID, TARIH, GIREN, CIKAN) values (?, 1, ?, 40, 0)"_s,
             {c1, QDateTime(day, QTime(10, 15))});
-        target.exec(u"update T_DEKONT_HAREKET set GIREN = 99 where TARIH = ?"_s, {accountTime});
+        target.exec(u"update T_DEKONT_HAREKET set GIREN = 99 where GIREN = 125.5"_s);
     }
     const carryover::MendingResult result = checkAndMend();
     EXPECT_EQ(result.entriesCorrected, 1);

@@ -187,9 +187,9 @@ private slots:
         h->chooseSourceAndTarget();
         check([&](KontrolDialog& dialog) {
             const korvat::kontrol::CheckRecord& record = dialog.record();
-            QVERIFY2(record.outcome.differences.empty(),
-                     qPrintable(korvat::kontrol::differenceLabel(record.outcome.differences.front().kind,
-                                                                 record.outcome.differences.front().area)));
+            for (const korvat::kontrol::Difference& d : record.outcome.differences)
+                qWarning() << korvat::kontrol::differenceLabel(d.kind, d.area) << d.code << d.field;
+            QVERIFY(record.outcome.differences.empty());
             QCOMPARE(record.optionsOrigin, korvat::kontrol::OptionsOrigin::Target);
             QCOMPARE(record.outcome.date, QDate::currentDate());
             // The source's stock is the source's, whatever was carried of it.
@@ -303,7 +303,8 @@ private slots:
             [&] {
                 h->dialogs.press(DialogButton::Yes).press(DialogButton::Ok);
             });  // confirmation, what it did
-        QCOMPARE(h->messages().last(), u"Farklar giderildi: 3 kayıt aktarıldı, 0 açılış hareketi yazıldı, "
+        // The new cards' and the new account's entries are counted with them.
+        QCOMPARE(h->messages().last(), u"Farklar giderildi: 3 kayıt aktarıldı, 3 açılış hareketi yazıldı, "
                                        "3 açılış hareketi düzeltildi."_s);
         QCOMPARE(h->committed(u"select * from T_STOK order by STOK_ID"_s).mid(0, cardsBefore.size()),
                  cardsBefore);
@@ -331,7 +332,8 @@ private slots:
                 dialog.filterByKind(u"Birden çok aktarılmış stok kartı"_s);
                 QCOMPARE(dialog.differences->model()->rowCount(), 1);
             },
-            [&] { h->dialogs.press(DialogButton::Yes).press(DialogButton::Ok); });
+            [&] { h->dialogs.press(DialogButton::Ok); });  // nothing it would mend: no question
+        QCOMPARE(h->messages().last(), u"Giderilebilecek fark yok: kalan farklara elle bakılmalı."_s);
         QCOMPARE(h->committed(entries), before);
     }
 
