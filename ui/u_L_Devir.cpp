@@ -178,6 +178,10 @@ TL_Devir::TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dia
     lblYedek = newControl<QLabel>(this, "lblYedek");
     lblYedek->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblYedek->hide();  // until the first backup
+    btnGeriYukle = newControl<QPushButton>(this, "btnGeriYukle");
+    btnGeriYukle->setText(QStringLiteral("Geri yükle"));
+    btnGeriYukle->setEnabled(false);
+    btnGeriYukle->hide();  // until the target has a backup
 
     auto areas = new QVBoxLayout(this);
     areas->setContentsMargins(0, 0, 0, 0);
@@ -186,7 +190,10 @@ TL_Devir::TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dia
     areas->addWidget(PageControl1);
     areas->addWidget(PageControl2, 1);
     areas->addWidget(ProgressBar1);
-    areas->addWidget(lblYedek);
+    auto backupRow = new QHBoxLayout;
+    backupRow->addWidget(lblYedek, 1);
+    backupRow->addWidget(btnGeriYukle);
+    areas->addLayout(backupRow);
 
     arrangeTabOrder();
     connectHandler(chStokBakiye, &QCheckBox::toggled, this, &TL_Devir::chStokBakiyeClick);
@@ -196,6 +203,7 @@ TL_Devir::TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dia
     connectHandler(Button2, &QPushButton::clicked, this, &TL_Devir::Button2Click);
     connectHandler(Button3, &QPushButton::clicked, this, &TL_Devir::Button3Click);
     connectHandler(btnKontrol, &QPushButton::clicked, this, &TL_Devir::KontrolClick);
+    connectHandler(btnGeriYukle, &QPushButton::clicked, this, &TL_Devir::GeriYukleClick);
     for (QLineEdit* path : {edtKaynakDatabase, edtHedefDatabase})
         connect(path, &QLineEdit::textChanged, this, &TL_Devir::updateKontrolButton);
 
@@ -292,7 +300,8 @@ void TL_Devir::arrangeTabOrder()
     // creation, which tying it here as well would only disturb.
     const QList<QWidget*> order = {edtKaynakDatabase, edtHedefDatabase, Button1,        Button2,
                                    Button3,           btnKontrol,       ch_PozitifStok, DateTimePicker1,
-                                   chStokBakiye,      PageControl1,     ProgressBar1,   PageControl2};
+                                   chStokBakiye,      PageControl1,     ProgressBar1,   PageControl2,
+                                   btnGeriYukle};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -430,6 +439,7 @@ void TL_Devir::hedefiYedekle(TransferGuard& guard)
         return;
     lblYedek->setText(QStringLiteral("Son yedek: %1").arg(QDir::toNativeSeparators(written)));
     lblYedek->show();
+    updateGeriYukleButton();
 }
 
 void TL_Devir::Bildir(const QString& mesaj)
@@ -468,4 +478,5 @@ void TL_Devir::updateKontrolButton()
     const QString hedef = edtHedefDatabase->text();
     btnKontrol->setEnabled(dm && !kaynak.isEmpty() && !hedef.isEmpty() &&
                            isAttachedAs(dm->IBDatabase1, kaynak) && isAttachedAs(dm->IBDatabase2, hedef));
+    updateGeriYukleButton();
 }

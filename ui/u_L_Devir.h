@@ -87,6 +87,9 @@ public:
     // dialog mends it.
     void KontrolClick();
 
+    // "Geri yükle": brings a backup of the target back in its place, in Restoring.cpp.
+    void GeriYukleClick();
+
     // Ends the program as closing the window does (a signal asks for it): a
     // running transfer first stops at its next row boundary, without its
     // closing message; a dialog that is open is left as if cancelled.
@@ -128,6 +131,8 @@ public:
     ProgressBar* ProgressBar1;
     // The status line under the bar: the last backup of the target.
     QLabel* lblYedek;
+    // Beside it: enabled while the attached target has a backup in the backup folder.
+    QPushButton* btnGeriYukle;
 
     FileOpenDialog OpenDialog1;
 
@@ -178,6 +183,7 @@ private:
     std::optional<korvat::kontrol::CheckRecord> farklariGider(const korvat::kontrol::CheckRecord& found);
     // "Kontrol" is enabled while both databases are chosen.
     void updateKontrolButton();
+    void updateGeriYukleButton();
 
     void createPanel();
     void createPages();
