@@ -47,6 +47,8 @@ private:
     // The data module with the target at `name` attached and its transaction started.
     Tdm& attach(const QString& name, int localServerPort = 0)
     {
+        if (!QFile::exists(w->settings.defaultTarget))
+            w->createTarget().detach();  // the data module attaches it first
         Tdm& module = w->createDataModule();
         module.IBDatabase2.setConnected(false);
         if (localServerPort)
@@ -173,7 +175,7 @@ private slots:
                  u"Hedef veritabanı başka bir program tarafından kullanılıyor; geri yükleme yapılmadı.\n"
                  "O programı kapatıp yeniden deneyin."_s);
         QVERIFY(module.IBDatabase2.connected());
-        QCOMPARE(held.rowCount(u"T_GRUBU"_s), 2);
+        QCOMPARE(held.rowCount(u"T_GRUBU"_s), 3);  // every write after the backup still there
         QVERIFY(nothingLeftBeside(server.databasePath(file)));
     }
 
