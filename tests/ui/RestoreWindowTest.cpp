@@ -95,6 +95,27 @@ private slots:
         QCOMPARE(h->window->DBGrid4->model()->rowCount(), 0);
     }
 
+    void aTargetTheLocalServerServesIsRestoredThroughIt()
+    {
+        LoopbackServer& server = loopbackServer();
+        const QString file = u"v%1.fdb"_s.arg(QUuid::createUuid().toString(QUuid::Id128));
+        TestDatabase held = TestDatabase::attach(server.createDatabase(file));
+        h->targetPath = server.databasePath(file);
+        dm->IBDatabase2.setLocalServerPort(server.port());
+        chooseFilled();
+        QVERIFY(dm->IBDatabase2.attachedName().startsWith(u"localhost/"_s));
+        held.detach();  // the other program ends; the server still serves the window
+        h->transfer(h->window->Button1);
+        h->transfer(h->window->Button2);
+
+        restore(0);
+        QVERIFY(fromLast(0).text.startsWith(u"Hedef veritabanı yedeğe geri döndürüldü"_s));
+        QCOMPARE(h->window->DBGrid3->model()->rowCount(), 0);
+        QCOMPARE(h->window->DBGrid4->model()->rowCount(), 0);
+        h->endProgram();
+        QCOMPARE(TestDatabase::attach(h->targetPath).rowCount(u"T_STOK"_s), 0);
+    }
+
     void aRestoreWhileAnotherProgramHoldsTheTargetIsRefused()
     {
         LoopbackServer& server = loopbackServer();
