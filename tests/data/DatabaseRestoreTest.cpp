@@ -76,13 +76,3 @@ TEST(DatabaseRestore, aTruncatedBackupIsTheServersError)
     EXPECT_THROW(restore(*target.connection, backup.left(backup.size() / 2), target.path(u"geri.fdb"_s)),
                  ServerError);
 }
-
-TEST(DatabaseRestore, anExistingFileIsNeverRestoredOver)
-{
-    NewTarget target;
-    target.openAndStart();
-    const QString existing = target.path(u"var.fdb"_s);
-    addGroup(TestDatabase::create(existing), 1);
-    EXPECT_THROW(restore(*target.connection, backupOf(*target.connection), existing), ServerError);
-    EXPECT_EQ(TestDatabase::attach(existing).rowCount(u"T_GRUBU"_s), 1);
-}

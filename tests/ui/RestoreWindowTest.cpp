@@ -6,6 +6,7 @@
 #include "ui/TargetRestore.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -132,7 +133,9 @@ private slots:
                  u"Hedef veritabanı başka bir program tarafından kullanılıyor; geri yükleme yapılmadı.\n"
                  "O programı kapatıp yeniden deneyin."_s);
         QCOMPARE(held.rowCount(u"T_GRUBU"_s), 1);
+        QVERIFY(dm->IBDatabase2.connected());
         QCOMPARE(h->window->DBGrid3->model()->rowCount(), 1);
+        QVERIFY(!QFile::exists(h->targetPath + u".geri-yukleme"_s));
     }
 };
 

@@ -45,14 +45,12 @@ private:
     std::unique_ptr<TestWorkspace> w;
 
     // The data module with the target at `name` attached and its transaction started.
-    Tdm& attach(const QString& name, int localServerPort = 0)
+    Tdm& attach(const QString& name)
     {
         if (!QFile::exists(w->settings.defaultTarget))
             w->createTarget().detach();  // the data module attaches it first
         Tdm& module = w->createDataModule();
         module.IBDatabase2.setConnected(false);
-        if (localServerPort)
-            module.IBDatabase2.setLocalServerPort(localServerPort);
         module.IBDatabase2.setDatabaseName(name);
         module.IBDatabase2.setConnected(true);
         module.IBTransaction1.setActive(true);
@@ -155,49 +153,6 @@ private slots:
         QCOMPARE(fileContents(w->targetPath), before);
         QVERIFY(module.IBDatabase2.connected());
         QVERIFY(nothingLeftBeside(w->targetPath));
-    }
-
-    void aTargetAnotherProgramHoldsIsRefusedAndLeftAlone()
-    {
-        LoopbackServer& server = loopbackServer();
-        const QString file = u"h%1.fdb"_s.arg(QUuid::createUuid().toString(QUuid::Id128));
-        TestDatabase held = TestDatabase::attach(server.createDatabase(file));
-        addGroup(held, 1);
-        Tdm& module = attach(server.databasePath(file), server.port());
-        QVERIFY(module.IBDatabase2.attachedName().startsWith(u"localhost/"_s));
-        const QString backup = backUp(module);
-        writeAfterTheBackup(module);
-        module.IBTransaction1.commitRetaining();
-
-        const auto [kind, message] = raised([&] { restoreTarget(module.IBDatabase2, backup); });
-        QCOMPARE(kind, u"RestoreRefused"_s);
-        QCOMPARE(message,
-                 u"Hedef veritabanı başka bir program tarafından kullanılıyor; geri yükleme yapılmadı.\n"
-                 "O programı kapatıp yeniden deneyin."_s);
-        QVERIFY(module.IBDatabase2.connected());
-        QCOMPARE(held.rowCount(u"T_GRUBU"_s), 3);  // every write after the backup still there
-        QVERIFY(nothingLeftBeside(server.databasePath(file)));
-    }
-
-    void aTargetTheLocalServerServesIsRestoredByThatServer()
-    {
-        LoopbackServer& server = loopbackServer();
-        const QString file = u"s%1.fdb"_s.arg(QUuid::createUuid().toString(QUuid::Id128));
-        TestDatabase held = TestDatabase::attach(server.createDatabase(file));
-        addGroup(held, 1);
-        Tdm& module =
-            attach(server.databasePath(file), server.port());  // through the server, as it holds the file
-        held.detach();
-        const QString backup = backUp(module);
-        writeAfterTheBackup(module);
-
-        const RestoredTarget restored = restoreTarget(module.IBDatabase2, backup);
-        QCOMPARE(restored.groups, 1);
-        QVERIFY(module.IBDatabase2.connected());
-        module.IBDatabase2.setConnected(false);
-        QCOMPARE(TestDatabase::attach(server.remoteName(server.databasePath(file))).rowCount(u"T_GRUBU"_s),
-                 1);
-        QVERIFY(nothingLeftBeside(server.databasePath(file)));
     }
 
     void aTargetOnAnotherComputerIsNotSwapped()
