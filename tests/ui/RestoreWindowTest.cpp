@@ -96,6 +96,23 @@ private slots:
         QCOMPARE(h->window->DBGrid4->model()->rowCount(), 0);
     }
 
+    void aRestoreThatFailsSaysTheTargetWasLeftAsItWas()
+    {
+        h->createTarget().detach();
+        chooseFilled();
+        h->transfer(h->window->Button1);
+        QFile backup(backupsOf(h->settings.backupFolder, h->targetPath).first().path);
+        QVERIFY(backup.resize(backup.size() / 2));
+
+        restore(0);
+        QCOMPARE(fromLast(0).caption, u"Geri yükle"_s);
+        QCOMPARE(fromLast(0).icon, DialogIcon::Error);
+        QVERIFY(fromLast(0).text.startsWith(
+            u"Geri yükleme yapılamadı; hedef veritabanı olduğu gibi bırakıldı.\n"_s));
+        QCOMPARE(h->window->DBGrid3->model()->rowCount(), 1);
+        QCOMPARE(h->committedCount(u"T_GRUBU"_s), 1);
+    }
+
     void aTargetTheLocalServerServesIsRestoredThroughIt()
     {
         LoopbackServer& server = loopbackServer();
