@@ -4,7 +4,6 @@
 #include "data/DatabaseHandles.h"
 #include "data/Errors.h"
 
-#include <QFileInfo>
 #include <QIODevice>
 #include <QtEndian>
 
@@ -12,50 +11,9 @@
 
 namespace korvat {
 
-namespace {
-
-QString parameter(const QStringList& lines, QLatin1StringView name)
-{
-    for (const QString& line : lines)
-        if (line.startsWith(name, Qt::CaseInsensitive) && line.size() > name.size() &&
-            line[name.size()] == u'=')
-            return line.mid(name.size() + 1);
-    return QString();
-}
-
-void appendShort(QByteArray& block, char item, const QByteArray& value)
-{
-    block.append(item);
-    block.append(char(value.size()));
-    block.append(value);
-}
-
-void appendLong(QByteArray& block, char item, const QByteArray& value)
-{
-    block.append(item);
-    const quint16 length = qToLittleEndian(quint16(value.size()));
-    block.append(reinterpret_cast<const char*>(&length), sizeof length);
-    block.append(value);
-}
-
-}  // namespace
-
 DatabaseBackup::DatabaseBackup(Connection& connection)
-    : m_client(connection.sharedClient()),
-      m_user(parameter(connection.params(), QLatin1StringView("user_name"))),
-      m_password(parameter(connection.params(), QLatin1StringView("password")))
+    : m_client(connection.sharedClient()), m_route(ServiceRoute::of(connection))
 {
-    // "host/port:path" through that server, a plain path through the engine
-    // that opened it: the embedded one, or the local server it was reached by.
-    const QString attached = connection.attachedName();
-    const qsizetype colon = isLocalDatabaseName(attached) ? -1 : attached.indexOf(QLatin1Char(':'));
-    if (colon < 0) {
-        m_serviceName = QStringLiteral("service_mgr");
-        m_databasePath = QFileInfo(attached).absoluteFilePath();
-    } else {
-        m_serviceName = attached.left(colon) + QStringLiteral(":service_mgr");
-        m_databasePath = attached.mid(colon + 1);
-    }
 }
 
 void DatabaseBackup::writeTo(QIODevice& out, const std::function<void()>& afterPiece)
@@ -64,24 +22,12 @@ void DatabaseBackup::writeTo(QIODevice& out, const std::function<void()>& afterP
     ServiceHandle service(m_client);
     StatusVector status;
 
-    QByteArray attachBlock;
-    attachBlock.append(char(isc_spb_version));
-    attachBlock.append(char(isc_spb_current_version));
-    appendShort(attachBlock, isc_spb_user_name, m_user.toUtf8());
-    appendShort(attachBlock, isc_spb_password, m_password.toUtf8());
-    const QByteArray name = m_serviceName.toUtf8();
-    client.isc_service_attach(status.get(), static_cast<unsigned short>(name.size()), name.constData(),
-                              service.address(), static_cast<unsigned short>(attachBlock.size()),
-                              attachBlock.constData());
-    if (status.failed()) {
-        service.forget();
-        client.check(status.get());
-    }
+    m_route.attach(client, service);
 
     QByteArray request;
     request.append(char(isc_action_svc_backup));
-    appendLong(request, isc_spb_dbname, encodeDatabaseName(m_databasePath));
-    appendLong(request, isc_spb_bkp_file, QByteArrayLiteral("stdout"));  // the stream comes back here
+    appendLongItem(request, isc_spb_dbname, encodeDatabaseName(m_route.databasePath));
+    appendLongItem(request, isc_spb_bkp_file, QByteArrayLiteral("stdout"));  // the stream comes back here
     client.isc_service_start(status.get(), service.address(), nullptr,
                              static_cast<unsigned short>(request.size()), request.constData());
     client.check(status.get());

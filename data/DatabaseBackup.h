@@ -1,9 +1,7 @@
 #pragma once
 
 #include "data/ClientLibrary.h"
-
-#include <QString>
-#include <QStringList>
+#include "data/ServiceRoute.h"
 
 #include <functional>
 #include <memory>
@@ -31,10 +29,7 @@ public:
 
 private:
     std::shared_ptr<ClientLibrary> m_client;
-    QString m_serviceName;
-    QString m_databasePath;
-    QString m_user;
-    QString m_password;
+    ServiceRoute m_route;
 };
 
 }  // namespace korvat

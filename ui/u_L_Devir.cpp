@@ -181,6 +181,10 @@ TL_Devir::TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dia
     lblYedek = newControl<QLabel>(this, "lblYedek");
     lblYedek->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblYedek->hide();  // until the first backup
+    btnGeriYukle = newControl<QPushButton>(this, "btnGeriYukle");
+    btnGeriYukle->setText(QStringLiteral("Geri yükle"));
+    btnGeriYukle->setEnabled(false);
+    btnGeriYukle->hide();  // until the target has a backup
 
     auto areas = new QVBoxLayout(this);
     areas->setContentsMargins(0, 0, 0, 0);
@@ -190,7 +194,10 @@ TL_Devir::TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dia
     areas->addWidget(PageControl2, 1);
     areas->addWidget(ProgressBar1);
     areas->addWidget(lblDurum);
-    areas->addWidget(lblYedek);
+    auto backupRow = new QHBoxLayout;
+    backupRow->addWidget(lblYedek, 1);
+    backupRow->addWidget(btnGeriYukle);
+    areas->addLayout(backupRow);
 
     arrangeTabOrder();
     connectHandler(chStokBakiye, &QCheckBox::toggled, this, &TL_Devir::chStokBakiyeClick);
@@ -200,6 +207,7 @@ TL_Devir::TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dia
     connectHandler(Button2, &QPushButton::clicked, this, &TL_Devir::Button2Click);
     connectHandler(Button3, &QPushButton::clicked, this, &TL_Devir::Button3Click);
     connectHandler(btnKontrol, &QPushButton::clicked, this, &TL_Devir::KontrolClick);
+    connectHandler(btnGeriYukle, &QPushButton::clicked, this, &TL_Devir::GeriYukleClick);
     for (QLineEdit* path : {edtKaynakDatabase, edtHedefDatabase})
         connect(path, &QLineEdit::textChanged, this, &TL_Devir::updateKontrolButton);
 
@@ -298,7 +306,8 @@ void TL_Devir::arrangeTabOrder()
     // would only disturb.
     const QList<QWidget*> order = {edtKaynakDatabase, edtHedefDatabase, Button1,        Button2,
                                    Button3,           ch_PozitifStok,   DateTimePicker1, chStokBakiye,
-                                   PageControl1,      ProgressBar1,     PageControl2,    btnKontrol};
+                                   PageControl1,      ProgressBar1,     PageControl2,    btnKontrol,
+                                   btnGeriYukle};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -443,6 +452,7 @@ void TL_Devir::hedefiYedekle(TransferGuard& guard)
         return;
     lblYedek->setText(QStringLiteral("Son yedek: %1").arg(QDir::toNativeSeparators(written)));
     lblYedek->show();
+    updateGeriYukleButton();
 }
 
 void TL_Devir::Bildir(const QString& mesaj)
@@ -481,4 +491,5 @@ void TL_Devir::updateKontrolButton()
     const QString hedef = edtHedefDatabase->text();
     btnKontrol->setEnabled(dm && !kaynak.isEmpty() && !hedef.isEmpty() &&
                            isAttachedAs(dm->IBDatabase1, kaynak) && isAttachedAs(dm->IBDatabase2, hedef));
+    updateGeriYukleButton();
 }

@@ -96,6 +96,9 @@ public:
     // dialog mends it.
     void KontrolClick();
 
+    // "Geri yükle": brings a backup of the target back in its place, in Restoring.cpp.
+    void GeriYukleClick();
+
     // Ends the program as closing the window does (a signal asks for it): a
     // running transfer first stops at its next row boundary, without its
     // closing message; a dialog that is open is left as if cancelled.
@@ -139,6 +142,8 @@ public:
     // last backup of the target.
     QLabel* lblDurum;
     QLabel* lblYedek;
+    // Beside it: enabled while the attached target has a backup in the backup folder.
+    QPushButton* btnGeriYukle;
 
     FileOpenDialog OpenDialog1;
 
@@ -207,6 +212,7 @@ private:
     std::optional<korvat::kontrol::CheckRecord> farklariGider(const korvat::kontrol::CheckRecord& found);
     // "Kontrol" is enabled while both databases are chosen.
     void updateKontrolButton();
+    void updateGeriYukleButton();
 
     void createPanel();
     void createPages();

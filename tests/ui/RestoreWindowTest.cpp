@@ -1,0 +1,161 @@
+// "Geri yükle" in the window: the backup a transfer took, chosen from the
+// list, confirmed, brought back, and the grids showing the target again.
+#include "tests/fixtures/SharedServer.h"
+#include "tests/ui/UiTest.h"
+#include "tests/ui/WindowHarness.h"
+#include "ui/TargetRestore.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QUuid>
+
+using namespace korvat::test;
+
+class RestoreWindowTest : public WindowTestCase {
+    Q_OBJECT
+
+private:
+    // A source of one group and one card, and the target, both chosen.
+    void chooseFilled()
+    {
+        TestDatabase source = h->createSource();
+        addGroup(source, 1);
+        addCard(source, 1);
+        source.detach();
+        h->chooseSourceAndTarget();
+    }
+
+    // Presses "Geri yükle", takes the listed backup of `row` (its cells read
+    // into `listed`) and answers the question with Yes; then OK to the box after.
+    void restore(int row, QStringList* listed = nullptr)
+    {
+        h->dialogs
+            .act([row, listed](QDialog& dialog) {
+                auto list = dialog.findChild<QTableWidget*>(u"lstYedekler"_s);
+                QVERIFY(list);
+                for (int r = 0; listed && r < list->rowCount(); ++r)
+                    for (int c = 0; c < list->columnCount(); ++c)
+                        *listed << list->item(r, c)->text();
+                list->selectRow(row);
+                dialog.accept();
+            })
+            .press(DialogButton::Yes)
+            .press(DialogButton::Ok);
+        h->window->btnGeriYukle->click();
+    }
+
+    const ScriptedDialogs::Call& fromLast(int back) const
+    {
+        return h->dialogs.calls()[h->dialogs.calls().size() - 1 - back];
+    }
+
+private slots:
+    void theButtonIsEnabledOnceTheChosenTargetHasABackup()
+    {
+        h->createTarget().detach();
+        chooseFilled();
+        QVERIFY(!h->window->btnGeriYukle->isEnabled());
+
+        h->transfer(h->window->Button1);
+        QVERIFY(h->window->btnGeriYukle->isEnabled());
+        QVERIFY(h->window->btnGeriYukle->isVisibleTo(h->window.get()));
+        QCOMPARE(h->window->btnGeriYukle->text(), u"Geri yükle"_s);
+    }
+
+    void aRestoreAfterTwoTransfersBringsTheTargetBackToBeforeTheFirst()
+    {
+        addGroup(h->createTarget(), 50);
+        chooseFilled();
+        h->transfer(h->window->Button1);
+        h->transfer(h->window->Button2);
+        QCOMPARE(h->window->DBGrid3->model()->rowCount(), 2);
+
+        QStringList listed;
+        restore(0, &listed);
+        const TargetBackupFile backup = backupsOf(h->settings.backupFolder, h->targetPath).first();
+        const QString date = QLocale().toString(backup.made.date(), QLocale::ShortFormat);
+        const QString time = backup.made.toString(u"HH:mm"_s);
+        QCOMPARE(listed.mid(0, 2), (QStringList{date, time}));
+        QCOMPARE(fromLast(2).kind, ScriptedDialogs::Kind::Dialog);
+        QCOMPARE(fromLast(2).caption, u"Geri yükle"_s);
+        QCOMPARE(fromLast(1).caption, u"Geri yükle"_s);
+        QCOMPARE(fromLast(1).buttons, DialogButtons::YesNo);
+        QCOMPARE(fromLast(1).text, u"Hedef veritabanı şu yedeğe geri döndürülsün mü: %1 saat %2?\n"
+                                   "Bu yedekten sonra hedefe yazılan her şey kaybolur."_s.arg(date, time));
+        QCOMPARE(fromLast(0).caption, u"Geri yükle"_s);
+        QCOMPARE(fromLast(0).text, u"Hedef veritabanı yedeğe geri döndürüldü: %1 saat %2.\n"
+                                   "Grup: 1, stok kartı: 0, cari hesap: 0."_s.arg(date, time));
+
+        QCOMPARE(h->committed(u"select GRUBU_ID from T_GRUBU"_s), (QList<QVariantList>{{50}}));
+        QCOMPARE(h->committedCount(u"T_STOK"_s), 0);
+        QVERIFY(dm->IBTransaction1.inTransaction());
+        QCOMPARE(h->window->DBGrid3->model()->rowCount(), 1);
+        QCOMPARE(h->window->DBGrid4->model()->rowCount(), 0);
+    }
+
+    void aRestoreThatFailsSaysTheTargetWasLeftAsItWas()
+    {
+        h->createTarget().detach();
+        chooseFilled();
+        h->transfer(h->window->Button1);
+        QFile backup(backupsOf(h->settings.backupFolder, h->targetPath).first().path);
+        QVERIFY(backup.resize(backup.size() / 2));
+
+        restore(0);
+        QCOMPARE(fromLast(0).caption, u"Geri yükle"_s);
+        QCOMPARE(fromLast(0).icon, DialogIcon::Error);
+        QVERIFY(fromLast(0).text.startsWith(
+            u"Geri yükleme yapılamadı; hedef veritabanı olduğu gibi bırakıldı.\n"_s));
+        QCOMPARE(h->window->DBGrid3->model()->rowCount(), 1);
+        QCOMPARE(h->committedCount(u"T_GRUBU"_s), 1);
+    }
+
+    void aTargetTheLocalServerServesIsRestoredThroughIt()
+    {
+        LoopbackServer& server = loopbackServer();
+        const QString file = u"v%1.fdb"_s.arg(QUuid::createUuid().toString(QUuid::Id128));
+        TestDatabase held = TestDatabase::attach(server.createDatabase(file));
+        h->targetPath = server.databasePath(file);
+        dm->IBDatabase2.setLocalServerPort(server.port());
+        chooseFilled();
+        QVERIFY(dm->IBDatabase2.attachedName().startsWith(u"localhost/"_s));
+        held.detach();  // the other program ends; the server still serves the window
+        h->transfer(h->window->Button1);
+        h->transfer(h->window->Button2);
+
+        restore(0);
+        QVERIFY(fromLast(0).text.startsWith(u"Hedef veritabanı yedeğe geri döndürüldü"_s));
+        QCOMPARE(h->window->DBGrid3->model()->rowCount(), 0);
+        QCOMPARE(h->window->DBGrid4->model()->rowCount(), 0);
+        h->endProgram();
+        QCOMPARE(TestDatabase::attach(h->targetPath).rowCount(u"T_STOK"_s), 0);
+    }
+
+    void aRestoreWhileAnotherProgramHoldsTheTargetIsRefused()
+    {
+        LoopbackServer& server = loopbackServer();
+        const QString file = u"w%1.fdb"_s.arg(QUuid::createUuid().toString(QUuid::Id128));
+        TestDatabase held = TestDatabase::attach(server.createDatabase(file));
+        h->targetPath = server.databasePath(file);
+        dm->IBDatabase2.setLocalServerPort(server.port());
+        chooseFilled();
+        h->transfer(h->window->Button1);
+
+        restore(0);
+        QCOMPARE(fromLast(0).caption, u"Geri yükle"_s);
+        QCOMPARE(fromLast(0).text,
+                 u"Hedef veritabanı başka bir program tarafından kullanılıyor; geri yükleme yapılmadı.\n"
+                 "O programı kapatıp yeniden deneyin."_s);
+        QCOMPARE(held.rowCount(u"T_GRUBU"_s), 1);
+        QVERIFY(dm->IBDatabase2.connected());
+        QCOMPARE(h->window->DBGrid3->model()->rowCount(), 1);
+        QVERIFY(!QFile::exists(h->targetPath + u".geri-yukleme"_s));
+    }
+};
+
+UI_TEST(RestoreWindowTest);
+
+#include "RestoreWindowTest.moc"

@@ -1,0 +1,180 @@
+// Bringing a backup back in the target's place, without a window: the data
+// module's target, real files, the embedded engine and a loopback server.
+#include "ui/TargetRestore.h"
+#include "data/DatabaseBackup.h"
+#include "tests/fixtures/SharedServer.h"
+#include "tests/fixtures/TestWorkspace.h"
+#include "tests/ui/UiTest.h"
+#include "ui/TargetBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QUuid>
+
+using namespace korvat;
+using namespace korvat::test;
+
+namespace {
+
+// A file of `size` bytes at `path`.
+void writeFile(const QString& path, qsizetype size)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'x'));
+}
+
+// The message and kind of what an action raised; empty when nothing was.
+QPair<QString, QString> raised(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const DataError& error) {
+        return {QString::fromLatin1(error.typeName()), error.message()};
+    }
+    return {};
+}
+
+}  // namespace
+
+class TargetRestoreTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestWorkspace> w;
+
+    // The data module with the target at `name` attached and its transaction started.
+    Tdm& attach(const QString& name)
+    {
+        if (!QFile::exists(w->settings.defaultTarget))
+            w->createTarget().detach();  // the data module attaches it first
+        Tdm& module = w->createDataModule();
+        module.IBDatabase2.setConnected(false);
+        module.IBDatabase2.setDatabaseName(name);
+        module.IBDatabase2.setConnected(true);
+        module.IBTransaction1.setActive(true);
+        return module;
+    }
+    QString backUp(Tdm& module)
+    {
+        return TargetBackup().ensure(module.IBDatabase2, w->settings.backupFolder,
+                                     QDateTime::currentDateTime());
+    }
+    // What the transfers after the backup write: one group committed, one pending.
+    void writeAfterTheBackup(Tdm& module)
+    {
+        insertPendingGroup(module, 2);
+        module.IBTransaction1.commitRetaining();
+        insertPendingGroup(module, 3);
+    }
+    // Nothing of a restore left beside the target.
+    bool nothingLeftBeside(const QString& target)
+    {
+        return !QFile::exists(target + u".geri-yukleme"_s) &&
+               !QFile::exists(target + u".geri-yukleme-oncesi"_s);
+    }
+
+private slots:
+    void init() { w = std::make_unique<TestWorkspace>(); }
+    void cleanup() { w.reset(); }
+
+    void theBackupsOfATargetAreListedNewestFirst()
+    {
+        const QString folder = w->path(u"Yedek"_s);
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(folder + u"/HEDEF-20261231-2157.fbk"_s, 10);
+        writeFile(folder + u"/HEDEF-20261231-2157-2.fbk"_s, 20);
+        writeFile(folder + u"/HEDEF-20260101-0800.fbk"_s, 30);
+        writeFile(folder + u"/BASKA-20261231-2300.fbk"_s, 40);  // another target's
+        writeFile(folder + u"/HEDEF-eski.fbk"_s, 50);           // not one the program made
+
+        for (const QString& target : {u"/veri/HEDEF.FDB"_s, u"localhost/3050:/veri/HEDEF.FDB"_s}) {
+            const QList<TargetBackupFile> backups = backupsOf(folder, target);
+            QCOMPARE(backups.size(), 3);
+            QCOMPARE(backups[0].path, folder + u"/HEDEF-20261231-2157-2.fbk"_s);
+            QCOMPARE(backups[0].size, 20);
+            QCOMPARE(backups[1].made, QDateTime(QDate(2026, 12, 31), QTime(21, 57)));
+            QCOMPARE(backups[2].made, QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
+        }
+        QVERIFY(backupsOf(w->path(u"yok"_s), u"/veri/HEDEF.FDB"_s).isEmpty());
+    }
+
+    void aRestoreBringsTheTargetBackToItsBackup()
+    {
+        addGroup(w->createTarget(), 1);
+        Tdm& module = attach(w->targetPath);
+        const QString backup = backUp(module);
+        writeAfterTheBackup(module);
+
+        const RestoredTarget restored = restoreTarget(module.IBDatabase2, backup);
+        QCOMPARE(restored.groups, 1);
+        QCOMPARE(restored.cards, 0);
+        QVERIFY(module.IBDatabase2.connected());
+        QCOMPARE(w->committed(u"select GRUBU_ID from T_GRUBU"_s), (QList<QVariantList>{{1}}));
+        QVERIFY(nothingLeftBeside(w->targetPath));
+    }
+
+    void aTruncatedBackupLeavesTheTargetAsItWas()
+    {
+        addGroup(w->createTarget(), 1);
+        Tdm& module = attach(w->targetPath);
+        const QString backup = backUp(module);
+        QFile file(backup);
+        QVERIFY(file.resize(file.size() / 2));
+        writeAfterTheBackup(module);
+        module.IBTransaction1.commitRetaining();
+        const QByteArray before = fileContents(w->targetPath);
+
+        QCOMPARE(raised([&] { restoreTarget(module.IBDatabase2, backup); }).first, u"ServerError"_s);
+        QCOMPARE(fileContents(w->targetPath), before);
+        QVERIFY(module.IBDatabase2.connected());
+        QVERIFY(nothingLeftBeside(w->targetPath));
+    }
+
+    void aRestoredFileWithoutTheMasterTablesLeavesTheTargetAsItWas()
+    {
+        w->createTarget().detach();
+        Tdm& module = attach(w->targetPath);
+        const QString empty = w->path(u"BOS.FDB"_s);
+        TestDatabase::createEmpty(empty).detach();
+        Connection emptyOne(u"Bos"_s, module.IBDatabase2.sharedClient(), empty);
+        emptyOne.setParams(module.IBDatabase2.params());
+        emptyOne.open();
+        QFile backup(w->path(u"bos.fbk"_s));
+        QVERIFY(backup.open(QIODevice::WriteOnly));
+        DatabaseBackup(emptyOne).writeTo(backup);
+        backup.close();
+        emptyOne.close();
+        const QByteArray before = fileContents(w->targetPath);
+
+        QCOMPARE(raised([&] { restoreTarget(module.IBDatabase2, backup.fileName()); }).first,
+                 u"ServerError"_s);
+        QCOMPARE(fileContents(w->targetPath), before);
+        QVERIFY(module.IBDatabase2.connected());
+        QVERIFY(nothingLeftBeside(w->targetPath));
+    }
+
+    void aTargetOnAnotherComputerIsNotSwapped()
+    {
+        LoopbackServer& server = loopbackServer();
+        const QString remote =
+            server.createDatabase(u"u%1.fdb"_s.arg(QUuid::createUuid().toString(QUuid::Id128)));
+        Tdm& module = attach(remote);
+        const QString backup = backUp(module);
+        insertPendingGroup(module, 1);
+        module.IBTransaction1.commitRetaining();
+
+        const auto [kind, message] = raised([&] { restoreTarget(module.IBDatabase2, backup); });
+        QCOMPARE(kind, u"RestoreRefused"_s);
+        QCOMPARE(message, u"Hedef veritabanı (%1) bu bilgisayardaki bir dosya değil; geri yükleme yalnız bu "
+                          "bilgisayardaki bir dosyaya yapılabilir.\nGeri yükleme yapılmadı."_s.arg(remote));
+        QCOMPARE(module.IBTransaction1.inTransaction(), true);
+        module.IBDatabase2.setConnected(false);
+        QCOMPARE(TestDatabase::attach(remote).rowCount(u"T_GRUBU"_s), 1);
+    }
+};
+
+UI_TEST(TargetRestoreTest);
+
+#include "TargetRestoreTest.moc"

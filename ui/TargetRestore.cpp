@@ -1,0 +1,209 @@
+#include "ui/TargetRestore.h"
+
+#include "data/ColumnValue.h"
+#include "data/Connection.h"
+#include "data/DatabaseRestore.h"
+#include "data/Statement.h"
+#include "data/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const QStringList readParams = {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                QStringLiteral("nowait"), QStringLiteral("read")};
+
+// The file of a target that this machine holds: its plain path, or the path
+// in the name by which the local server serves it ("localhost/3050:/...").
+std::optional<QString> localFileOf(const QString& attachedName)
+{
+    if (korvat::isLocalDatabaseName(attachedName))
+        return QFileInfo(attachedName).absoluteFilePath();
+    static const QRegularExpression localServer(QStringLiteral("^localhost/\\d+:(/.+)$"));
+    if (const QRegularExpressionMatch match = localServer.match(attachedName); match.hasMatch())
+        return match.captured(1);
+    return std::nullopt;
+}
+
+// The first column of a one-row select, a whole number.
+qint64 numberOf(korvat::Connection& connection, korvat::Transaction& transaction, const QString& select)
+{
+    korvat::Statement statement(connection, transaction);
+    statement.prepare(select);
+    if (!statement.executeSingleton())
+        return 0;
+    const korvat::FieldValue value = korvat::readColumnValue(statement.output(), 0, korvat::FieldDef());
+    if (const qint32* number = std::get_if<qint32>(&value))
+        return *number;
+    if (const double* number = std::get_if<double>(&value))
+        return qint64(*number);
+    return 0;
+}
+
+// Attachments to the target other than this one, of other programs or of
+// this one; the engine's own (garbage collector, cache writer) aside.
+qint64 otherAttachments(korvat::Connection& target)
+{
+    // A transaction of its own: the monitoring tables keep their first
+    // snapshot for the rest of a transaction.
+    korvat::Transaction reading(QStringLiteral("GeriYuklemeDenetimi"), target.sharedClient());
+    reading.setParams(readParams);
+    reading.addDatabase(&target);
+    reading.start();
+    const qint64 others =
+        numberOf(target, reading,
+                 QStringLiteral("select cast(count(*) as integer) from mon$attachments "
+                                "where mon$attachment_id <> current_connection and mon$system_flag = 0"));
+    reading.commit();
+    return others;
+}
+
+// Attaches the restored file as the target is attached and reads its master
+// tables; a file they are missing from, or unreadable in, is the error.
+RestoredTarget checked(const korvat::Connection& target, const QString& name)
+{
+    korvat::Connection restored(QStringLiteral("GeriYuklenen"), target.sharedClient(), name);
+    restored.setParams(target.params());
+    restored.setLocalServerPort(target.localServerPort());
+    restored.open();
+    korvat::Transaction reading(QStringLiteral("GeriYuklenenOkuma"), target.sharedClient());
+    reading.setParams(readParams);
+    reading.addDatabase(&restored);
+    reading.start();
+    const auto rows = [&](const char* table) {
+        return numberOf(restored, reading,
+                        QStringLiteral("select cast(count(*) as integer) from %1").arg(QLatin1String(table)));
+    };
+    RestoredTarget counts;
+    counts.groups = rows("T_GRUBU");
+    counts.cards = rows("T_STOK");
+    counts.accounts = rows("T_CARI");
+    reading.commit();
+    restored.close();
+    return counts;
+}
+
+korvat::LayerError fileError(const QString& text, const QFile& file)
+{
+    return korvat::LayerError(QStringLiteral("%1\n%2").arg(text, file.errorString()));
+}
+
+// Undoes what a failed restore did: the new file goes, the original comes
+// back under its name and is attached again.
+void putBack(korvat::Connection& target, const QString& file, const QString& restored, const QString& aside,
+             bool setAside)
+{
+    QFile::remove(restored);
+    if (setAside && QFileInfo::exists(aside)) {
+        QFile::remove(file);  // the restored file, when it had taken the name already
+        if (!QFile::rename(aside, file))
+            throw korvat::LayerError(
+                QStringLiteral("Geri yükleme yarıda kaldı ve hedef veritabanı yerine konamadı.\n"
+                               "Asıl dosya %1 adıyla duruyor; onu %2 adına geri taşıyın.")
+                    .arg(QDir::toNativeSeparators(aside), QDir::toNativeSeparators(file)));
+    }
+    if (!target.connected())
+        target.open();
+}
+
+}  // namespace
+
+QString targetHeldMessage()
+{
+    return QStringLiteral(
+        "Hedef veritabanı başka bir program tarafından kullanılıyor; geri yükleme yapılmadı.\n"
+        "O programı kapatıp yeniden deneyin.");
+}
+
+QList<TargetBackupFile> backupsOf(const QString& folder, const QString& databaseName)
+{
+    // As backupFilePath names them: "<file>-yyyyMMdd-HHmm.fbk", "-2", "-3" ... after it.
+    const QString file =
+        QFileInfo(databaseName.mid(databaseName.lastIndexOf(QLatin1Char(':')) + 1)).completeBaseName();
+    const QRegularExpression named(
+        QStringLiteral("^%1-(\\d{8}-\\d{4})(?:-(\\d+))?\\.fbk$").arg(QRegularExpression::escape(file)));
+    struct Found {
+        TargetBackupFile backup;
+        int taken;  // 1 for the first of its minute, then 2, 3 ...
+    };
+    QList<Found> found;
+    const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("*.fbk")}, QDir::Files);
+    for (const QFileInfo& entry : entries) {
+        const QRegularExpressionMatch match = named.match(entry.fileName());
+        if (!match.hasMatch())
+            continue;
+        const QDateTime made = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMdd-HHmm"));
+        if (!made.isValid())
+            continue;
+        found.append({{entry.filePath(), made, entry.size()},
+                      match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.backup.made != b.backup.made ? a.backup.made > b.backup.made : a.taken > b.taken;
+    });
+    QList<TargetBackupFile> backups;
+    for (const Found& f : std::as_const(found))
+        backups.append(f.backup);
+    return backups;
+}
+
+RestoredTarget restoreTarget(korvat::Connection& target, const QString& backupPath,
+                             const std::function<void(qint64 sent, qint64 size)>& progress)
+{
+    if (!target.connected()) {
+        try {
+            target.open();
+        } catch (const korvat::FileInUseError&) {
+            throw RestoreRefused(targetHeldMessage());
+        }
+    }
+    const std::optional<QString> file = localFileOf(target.attachedName());
+    if (!file)
+        throw RestoreRefused(
+            QStringLiteral("Hedef veritabanı (%1) bu bilgisayardaki bir dosya değil; geri yükleme yalnız bu "
+                           "bilgisayardaki bir dosyaya yapılabilir.\nGeri yükleme yapılmadı.")
+                .arg(target.attachedName()));
+    if (otherAttachments(target) > 0)
+        throw RestoreRefused(targetHeldMessage());
+
+    QFile backup(backupPath);
+    if (!backup.open(QIODevice::ReadOnly))
+        throw fileError(
+            QStringLiteral("Yedek dosyası okunamadı: %1").arg(QDir::toNativeSeparators(backupPath)), backup);
+    const QString restored = *file + QStringLiteral(".geri-yukleme");
+    const QString aside = *file + QStringLiteral(".geri-yukleme-oncesi");
+    korvat::DatabaseRestore restore(target);
+    QFile::remove(restored);  // what an interrupted restore may have left
+    bool setAside = false;
+    RestoredTarget counts;
+    try {
+        restore.restore(backup, restored, [&] {
+            if (progress)
+                progress(backup.pos(), backup.size());
+        });
+        counts = checked(target, restore.databaseName(restored));
+
+        target.setConnected(false);
+        QFile::remove(aside);
+        QFile original(*file);
+        if (!original.rename(aside))
+            throw fileError(QStringLiteral("Hedef veritabanı kenara alınamadı: %1").arg(*file), original);
+        setAside = true;
+        QFile made(restored);
+        if (!made.rename(*file))
+            throw fileError(QStringLiteral("Geri yüklenen dosya hedefin yerine konamadı: %1").arg(*file),
+                            made);
+        target.setConnected(true);
+    } catch (...) {
+        putBack(target, *file, restored, aside, setAside);
+        throw;
+    }
+    QFile::remove(aside);
+    return counts;
+}
