@@ -3,12 +3,15 @@
 #include "data/Connection.h"
 #include "data/DatabaseHandles.h"
 #include "data/Errors.h"
+#include "data/FileFaults.h"
 
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QtEndian>
 
 #include <array>
+#include <cerrno>
 
 namespace korvat {
 
@@ -36,6 +39,17 @@ void appendLong(QByteArray& block, char item, const QByteArray& value)
     const quint16 length = qToLittleEndian(quint16(value.size()));
     block.append(reinterpret_cast<const char*>(&length), sizeof length);
     block.append(value);
+}
+
+// Qt reads "Unknown error" for a write the disk had no room for: the
+// system's error number and the disk itself tell why.
+LayerError writeFailed(const QIODevice& out, int systemError)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(&out);
+    const QString folder = file ? QFileInfo(file->fileName()).absolutePath() : QString();
+    if (folder.isEmpty())
+        return LayerError(QStringLiteral("Yedek dosyası yazılamadı: %1").arg(out.errorString()));
+    return LayerError(backupWriteFailure(folder, systemError, out.errorString()));
 }
 
 }  // namespace
@@ -101,8 +115,9 @@ void DatabaseBackup::writeTo(QIODevice& out, const std::function<void()>& afterP
             throw LayerError(QStringLiteral("The backup service gave an unexpected answer"));
         if (length == 0 && reply[3] != isc_info_truncated)
             break;
+        errno = 0;
         if (out.write(reply.data() + 3, length) != length)
-            throw LayerError(QStringLiteral("Yedek dosyası yazılamadı: %1").arg(out.errorString()));
+            throw writeFailed(out, errno);
         if (afterPiece)
             afterPiece();
     }
