@@ -121,6 +121,14 @@ void DatabaseBackup::writeTo(QIODevice& out, const std::function<void()>& afterP
         if (afterPiece)
             afterPiece();
     }
+    // The last bytes may still wait in the device's buffer, and a failed
+    // flush at a QSaveFile's commit does not fail the commit: flushed here,
+    // a disk with no room for them fails the backup.
+    if (auto* file = qobject_cast<QFileDevice*>(&out)) {
+        errno = 0;
+        if (!file->flush())
+            throw writeFailed(out, errno);
+    }
     service.reset();
 }
 

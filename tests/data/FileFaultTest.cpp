@@ -175,3 +175,22 @@ TEST(FileFault, aBackupIntoAFolderOnAFullDiskSaysSoWithTheSystemsText)
     }
     file.cancelWriting();
 }
+
+TEST(FileFault, aBackupSmallEnoughToWaitInTheBufferFailsOnAFullDiskToo)
+{
+    if (smallDisk().isEmpty())
+        GTEST_SKIP() << "no small disk: run through tests/fixtures/as_ordinary_user.sh";
+    NewTarget target;
+    target.openAndStart();
+    const FullDisk full(smallDisk());
+    ASSERT_TRUE(full.full());
+
+    // A QSaveFile's commit would not fail for bytes its flush could not write.
+    QSaveFile file(smallDisk() + u"/BOS.fbk"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(
+        errorMessage([&] { DatabaseBackup(*target.connection).writeTo(file); })
+            .startsWith(
+                u"Yedek dosyası yazılamadı: %1 klasörünün bulunduğu diskte yer kalmadı."_s.arg(smallDisk())));
+    file.cancelWriting();
+}
