@@ -1,5 +1,7 @@
 #include "data/FileFaults.h"
 
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStorageInfo>
 #include <QtGlobal>
 
@@ -60,17 +62,39 @@ bool diskIsFull(const QString& folder)
     return disk.isValid() && disk.bytesAvailable() == 0;
 }
 
-QString backupWriteFailure(const QString& folder, int systemError, const QString& deviceText)
+QString writeFailure(const QString& what, const QString& folder, int systemError, const QString& deviceText)
 {
     // A short write leaves errno unset in some paths; the disk itself still tells.
     if (systemError == 0 && diskIsFull(folder))
         systemError = ENOSPC;
     if (fileFaultOfSystemError(systemError) == FileFault::DiskFull)
-        return QStringLiteral("Yedek dosyası yazılamadı: %1 klasörünün bulunduğu diskte yer kalmadı. Yer "
-                              "açıp yeniden deneyin.\n%2")
-            .arg(folder, systemErrorText(systemError));
-    return QStringLiteral("Yedek dosyası yazılamadı: %1")
-        .arg(systemError != 0 ? systemErrorText(systemError) : deviceText);
+        return QStringLiteral("%1 yazılamadı: %2 klasörünün bulunduğu diskte yer kalmadı. Yer açıp yeniden "
+                              "deneyin.\n%3")
+            .arg(what, folder, systemErrorText(systemError));
+    return QStringLiteral("%1 yazılamadı: %2")
+        .arg(what, systemError != 0 ? systemErrorText(systemError) : deviceText);
+}
+
+QString backupWriteFailure(const QString& folder, int systemError, const QString& deviceText)
+{
+    return writeFailure(QStringLiteral("Yedek dosyası"), folder, systemError, deviceText);
+}
+
+QString commitWhole(QSaveFile& file, const QString& what)
+{
+    const QString folder = QFileInfo(file.fileName()).absolutePath();
+    errno = 0;
+    if (!file.flush()) {
+        const int systemError = errno;
+        const QString deviceText = file.errorString();
+        file.cancelWriting();
+        file.commit();  // now only closes and removes the temporary file
+        return writeFailure(what, folder, systemError, deviceText);
+    }
+    errno = 0;
+    if (!file.commit())
+        return writeFailure(what, folder, errno, file.errorString());
+    return QString();
 }
 
 }  // namespace korvat

@@ -63,9 +63,9 @@ QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, 
         file.cancelWriting();
         throw backupFailed(path, error.message());
     }
-    errno = 0;
-    if (!file.commit())
-        throw backupFailed(path, korvat::backupWriteFailure(folder, errno, file.errorString()));
+    if (const QString failure = korvat::commitWhole(file, QStringLiteral("Yedek dosyası"));
+        !failure.isEmpty())
+        throw backupFailed(path, failure);
     m_backedUpAttachment = target.attachmentNumber();
     return path;
 }

@@ -194,3 +194,21 @@ TEST(FileFault, aBackupSmallEnoughToWaitInTheBufferFailsOnAFullDiskToo)
                 u"Yedek dosyası yazılamadı: %1 klasörünün bulunduğu diskte yer kalmadı."_s.arg(smallDisk())));
     file.cancelWriting();
 }
+
+TEST(FileFault, aFileWhoseLastBytesTheFullDiskRefusesIsNotCommitted)
+{
+    if (smallDisk().isEmpty())
+        GTEST_SKIP() << "no small disk: run through tests/fixtures/as_ordinary_user.sh";
+    const QString path = smallDisk() + u"/FARKLAR.csv"_s;
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("tür;kod\n");  // waits in the buffer until the commit
+    const FullDisk full(smallDisk());
+    ASSERT_TRUE(full.full());
+
+    EXPECT_EQ(
+        commitWhole(file, u"CSV dosyası %1"_s.arg(path)),
+        u"CSV dosyası %1 yazılamadı: %2 klasörünün bulunduğu diskte yer kalmadı. Yer açıp yeniden deneyin.\n%3"_s
+            .arg(path, smallDisk(), systemErrorText(ENOSPC)));
+    EXPECT_FALSE(QFile::exists(path));
+}
