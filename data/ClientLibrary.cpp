@@ -4,6 +4,7 @@
 #include "data/ClientCallCounts.h"
 #include "data/ClientEnvironment.h"
 #include "data/Errors.h"
+#include "data/FileFaults.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -46,6 +47,61 @@ bool isConnectionLost(long sqlCode, long engineCode)
     case isc_lost_db_connection: return sqlCode == lostConnectionSqlCode;
     default: return false;
     }
+}
+
+// A fault of a database file, and the file's name as the server gave it.
+struct FileFaultReport {
+    FileFault fault;
+    QString path;
+};
+
+QString stringArgument(const ISC_STATUS* status, ISC_STATUS code, qsizetype index)
+{
+    const QList<QByteArray> strings = ClientLibrary::statusStrings(status, code);
+    return index < strings.size() ? QString::fromUtf8(strings[index]) : QString();
+}
+
+std::optional<FileFaultReport> fileFaultOf(const ISC_STATUS* status)
+{
+    // "I/O error during "<operation>" operation for file "<path>"", then the
+    // reason: another engine's lock, or the system's error number.
+    if (ClientLibrary::statusContains(status, isc_io_error)) {
+        const QString operation = stringArgument(status, isc_io_error, 0);
+        const QString path = stringArgument(status, isc_io_error, 1);
+        if (ClientLibrary::statusContains(status, isc_already_opened))
+            return FileFaultReport{FileFault::InUse, path};
+        if (const std::optional<int> code = ClientLibrary::statusSystemError(status)) {
+            if (const std::optional<FileFault> fault = fileFaultOfSystemError(*code))
+                return FileFaultReport{*fault, path};
+            return std::nullopt;
+        }
+        // A file shorter than a database's header reads short without a system error.
+        if (operation == QLatin1String("read"))
+            return FileFaultReport{FileFault::NotADatabase, path};
+        return std::nullopt;
+    }
+    if (ClientLibrary::statusContains(status, isc_bad_db_format))
+        return FileFaultReport{FileFault::NotADatabase, stringArgument(status, isc_bad_db_format, 0)};
+    // "no permission for read-write access to database <path>": the file's
+    // mode, not a grant of the database.
+    if (ClientLibrary::statusContains(status, isc_no_priv) &&
+        stringArgument(status, isc_no_priv, 1) == QLatin1String("database"))
+        return FileFaultReport{FileFault::NoPermission, stringArgument(status, isc_no_priv, 2)};
+    return std::nullopt;
+}
+
+[[noreturn]] void throwFileFault(const FileFaultReport& report, const QString& serverText, long sqlCode,
+                                 long engineCode)
+{
+    const QString message = fileFaultLine(report.fault, report.path) + QStringLiteral("\r\n") + serverText;
+    switch (report.fault) {
+    case FileFault::Missing: throw MissingFileError(message, sqlCode, engineCode);
+    case FileFault::NotADatabase: throw NotADatabaseError(message, sqlCode, engineCode);
+    case FileFault::NoPermission: throw FileAccessError(message, sqlCode, engineCode);
+    case FileFault::InUse: throw FileInUseError(message, sqlCode, engineCode);
+    case FileFault::DiskFull: throw DiskFullError(message, sqlCode, engineCode);
+    }
+    throw ServerError(message, sqlCode, engineCode);
 }
 
 }  // namespace
@@ -135,6 +191,35 @@ bool ClientLibrary::statusContains(const ISC_STATUS* status, ISC_STATUS code)
     return false;
 }
 
+QList<QByteArray> ClientLibrary::statusStrings(const ISC_STATUS* status, ISC_STATUS code)
+{
+    QList<QByteArray> strings;
+    bool inCode = false;
+    for (int at = 0; at < ISC_STATUS_LENGTH - 1 && status[at] != isc_arg_end;) {
+        if (status[at] == isc_arg_gds) {
+            if (inCode)
+                break;
+            inCode = status[at + 1] == code;
+        } else if (inCode && (status[at] == isc_arg_string || status[at] == isc_arg_interpreted)) {
+            strings.append(QByteArray(reinterpret_cast<const char*>(status[at + 1])));
+        } else if (inCode && status[at] == isc_arg_cstring) {
+            strings.append(QByteArray(reinterpret_cast<const char*>(status[at + 2]), int(status[at + 1])));
+        }
+        at += status[at] == isc_arg_cstring ? 3 : 2;
+    }
+    return strings;
+}
+
+std::optional<int> ClientLibrary::statusSystemError(const ISC_STATUS* status)
+{
+    for (int at = 0; at < ISC_STATUS_LENGTH - 1 && status[at] != isc_arg_end;) {
+        if (status[at] == isc_arg_unix)
+            return int(status[at + 1]);
+        at += status[at] == isc_arg_cstring ? 3 : 2;
+    }
+    return std::nullopt;
+}
+
 QList<long> ClientLibrary::statusNumbers(const ISC_STATUS* status, ISC_STATUS code)
 {
     QList<long> numbers;
@@ -178,6 +263,8 @@ void ClientLibrary::check(const ISC_STATUS* status) const
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
 
+    if (const std::optional<FileFaultReport> fault = fileFaultOf(status))
+        throwFileFault(*fault, text, sqlCode, engineCode);
     if (sqlCode == noPermissionSqlCode)
         throw NoPermissionError(text, sqlCode, engineCode);
     if (isConnectionLost(sqlCode, engineCode))

@@ -2,6 +2,7 @@
 
 #include <ibase.h>
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -74,6 +75,12 @@ public:
     static bool statusContains(const ISC_STATUS* status, ISC_STATUS code);
     // The number arguments that follow `code` in the status vector.
     static QList<long> statusNumbers(const ISC_STATUS* status, ISC_STATUS code);
+    // The string arguments that follow `code` in the status vector (bytes as
+    // the library gives them; file names are UTF-8).
+    static QList<QByteArray> statusStrings(const ISC_STATUS* status, ISC_STATUS code);
+    // The operating system's error number (errno) that the status vector
+    // carries for a failed file operation, if any.
+    static std::optional<int> statusSystemError(const ISC_STATUS* status);
 
     // Keeps, for as long as the library stays loaded, a handle variable that
     // the library may still clear when it drops an object it was never told

@@ -150,8 +150,6 @@ void Connection::raiseAttachFailure(const ISC_STATUS* status)
             throw OlderFileError(
                 olderFileMessage(m_databaseName, ClientLibrary::statusNumbers(status, isc_wrong_ods)),
                 error.sqlCode(), error.engineCode());
-        if (ClientLibrary::statusContains(status, isc_already_opened))
-            throw FileInUseError(error.message(), error.sqlCode(), error.engineCode());
         throw;
     }
     throw LayerError(QStringLiteral("The attach failed without an error"));  // not reached

@@ -3,13 +3,32 @@
 #include "data/Connection.h"
 #include "data/DatabaseHandles.h"
 #include "data/Errors.h"
+#include "data/FileFaults.h"
 
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QtEndian>
 
 #include <array>
+#include <cerrno>
 
 namespace korvat {
+
+namespace {
+
+// Qt reads "Unknown error" for a write the disk had no room for: the
+// system's error number and the disk itself tell why.
+LayerError writeFailed(const QIODevice& out, int systemError)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(&out);
+    const QString folder = file ? QFileInfo(file->fileName()).absolutePath() : QString();
+    if (folder.isEmpty())
+        return LayerError(QStringLiteral("Yedek dosyası yazılamadı: %1").arg(out.errorString()));
+    return LayerError(backupWriteFailure(folder, systemError, out.errorString()));
+}
+
+}  // namespace
 
 DatabaseBackup::DatabaseBackup(Connection& connection)
     : m_client(connection.sharedClient()), m_route(ServiceRoute::of(connection))
@@ -47,10 +66,19 @@ void DatabaseBackup::writeTo(QIODevice& out, const std::function<void()>& afterP
             throw LayerError(QStringLiteral("The backup service gave an unexpected answer"));
         if (length == 0 && reply[3] != isc_info_truncated)
             break;
+        errno = 0;
         if (out.write(reply.data() + 3, length) != length)
-            throw LayerError(QStringLiteral("Yedek dosyası yazılamadı: %1").arg(out.errorString()));
+            throw writeFailed(out, errno);
         if (afterPiece)
             afterPiece();
+    }
+    // The last bytes may still wait in the device's buffer, and a failed
+    // flush at a QSaveFile's commit does not fail the commit: flushed here,
+    // a disk with no room for them fails the backup.
+    if (auto* file = qobject_cast<QFileDevice*>(&out)) {
+        errno = 0;
+        if (!file->flush())
+            throw writeFailed(out, errno);
     }
     service.reset();
 }

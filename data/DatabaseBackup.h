@@ -22,8 +22,8 @@ public:
     // The database the connection is attached to, with its user and password.
     explicit DatabaseBackup(Connection& connection);
 
-    // Writes the whole backup to `out`; throws the server's error, or a
-    // LayerError when `out` refuses a write. `afterPiece` runs after each
+    // Writes the whole backup to `out` (a file device flushed); throws the
+    // server's error, or a LayerError when `out` refuses a write. `afterPiece` runs after each
     // piece of the stream is written.
     void writeTo(QIODevice& out, const std::function<void()>& afterPiece = {});
 

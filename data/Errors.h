@@ -85,13 +85,45 @@ public:
     const char* typeName() const noexcept override { return "OlderFileError"; }
 };
 
+// Faults of a database file that the server reports. Each message starts
+// with a Turkish line that names the file, says what is wrong and what to
+// do; the server's own lines follow it after "\r\n".
+
 // A local file that another program of this machine holds open with an
 // engine of its own, which no server on this machine could serve instead.
-// Carries the server's message.
 class FileInUseError : public ServerError {
 public:
     using ServerError::ServerError;
     const char* typeName() const noexcept override { return "FileInUseError"; }
+};
+
+// The file, or a folder on its way, does not exist.
+class MissingFileError : public ServerError {
+public:
+    using ServerError::ServerError;
+    const char* typeName() const noexcept override { return "MissingFileError"; }
+};
+
+// The file is no Firebird database: too short for one, of another format, or damaged.
+class NotADatabaseError : public ServerError {
+public:
+    using ServerError::ServerError;
+    const char* typeName() const noexcept override { return "NotADatabaseError"; }
+};
+
+// The system does not let this user read or write the file (its mode, or
+// that of a folder on its way). A missing permission as any other.
+class FileAccessError : public NoPermissionError {
+public:
+    using NoPermissionError::NoPermissionError;
+    const char* typeName() const noexcept override { return "FileAccessError"; }
+};
+
+// The disk that holds the file has no room for what the server writes.
+class DiskFullError : public ServerError {
+public:
+    using ServerError::ServerError;
+    const char* typeName() const noexcept override { return "DiskFullError"; }
 };
 
 }  // namespace korvat

@@ -13,7 +13,8 @@ namespace korvat::kontrol {
 // (the connection then goes through the server), as is a server name.
 class DatabaseCopy {
 public:
-    // Throws KontrolError when a file given by path is missing or unreadable.
+    // Throws KontrolError when a file given by path is missing, unreadable or
+    // no file, or when the temporary folder's disk has no room for its copy.
     explicit DatabaseCopy(const QString& databaseName);
 
     const QString& attachName() const { return m_attachName; }

@@ -32,14 +32,14 @@ ReadOnlyDatabase::ReadOnlyDatabase(std::shared_ptr<ClientLibrary> client, const 
         m_connection.open();
         m_copy.removeName();
         m_transaction.start();
-    } catch (const FileInUseError&) {
-        // The engine's own words ("incompatible with current") tell an
-        // operator nothing; the file is simply in use elsewhere.
+    } catch (const FileInUseError& error) {
+        // Which program it most likely is, and what to do for a check; the
+        // engine's own lines follow the error's general Turkish line.
         throw KontrolError(
             QStringLiteral("%1 veritabanı açılamadı: %2\n"
                            "Dosya bu bilgisayarda başka bir programda açık (örneğin Korvat Devir "
-                           "penceresinde). O programı kapatıp kontrolü yeniden çalıştırın.")
-                .arg(m_role, m_name));
+                           "penceresinde). O programı kapatıp kontrolü yeniden çalıştırın.\n%3")
+                .arg(m_role, m_name, withOriginalName(error.message().section(QStringLiteral("\r\n"), 1))));
     } catch (const DataError& error) {
         throw KontrolError(QStringLiteral("%1 veritabanı açılamadı: %2\n%3")
                                .arg(m_role, m_name, withOriginalName(error.message())));

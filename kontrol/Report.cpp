@@ -4,6 +4,8 @@
 #include "kontrol/KontrolError.h"
 #include "kontrol/PackedValues.h"
 
+#include "data/FileFaults.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <map>
@@ -195,8 +197,9 @@ void writeCsv(const QString& path, const Outcome& outcome)
         stream << escaped.join(QLatin1Char(';')) << '\n';
     }
     stream.flush();
-    if (!file.commit())
-        throw KontrolError(QStringLiteral("CSV dosyası yazılamadı: %1 (%2)").arg(path, file.errorString()));
+    if (const QString failure = commitWhole(file, QStringLiteral("CSV dosyası %1").arg(path));
+        !failure.isEmpty())
+        throw KontrolError(failure);
 }
 
 }  // namespace korvat::kontrol

@@ -5,6 +5,8 @@
 #include "kontrol/Report.h"
 #include "kontrol/Summary.h"
 
+#include "data/FileFaults.h"
+
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPageSize>
@@ -190,6 +192,7 @@ void writeCheckPdf(const QString& path, const CheckRecord& record)
         writer.setCreator(QStringLiteral("Korvat Devir"));
         ReportPainter(writer, record).paint();
     }
-    if (!file.commit())
-        throw KontrolError(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(path, file.errorString()));
+    if (const QString failure = korvat::commitWhole(file, QStringLiteral("PDF dosyası %1").arg(path));
+        !failure.isEmpty())
+        throw KontrolError(failure);
 }

@@ -3,10 +3,13 @@
 #include "data/Connection.h"
 #include "data/DatabaseBackup.h"
 #include "data/Errors.h"
+#include "data/FileFaults.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -15,6 +18,14 @@ korvat::LayerError backupFailed(const QString& path, const QString& reason)
     return korvat::LayerError(QStringLiteral("Hedef veritabanının yedeği alınamadı: %1\n%2\n"
                                              "Hiçbir kayıt aktarılmadı.")
                                   .arg(path, reason));
+}
+
+QString folderNotCreated(const QString& folder, int systemError)
+{
+    if (korvat::fileFaultOfSystemError(systemError) == korvat::FileFault::DiskFull)
+        return korvat::backupWriteFailure(folder, systemError, QString());
+    const QString line = QStringLiteral("Yedek klasörü oluşturulamadı: %1").arg(folder);
+    return systemError != 0 ? line + QLatin1Char('\n') + korvat::systemErrorText(systemError) : line;
 }
 
 }  // namespace
@@ -37,21 +48,24 @@ QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, 
     if (!target.connected() || target.attachmentNumber() == m_backedUpAttachment)
         return QString();
     const QString path = backupFilePath(folder, target.databaseName(), now);
+    errno = 0;
     if (!QDir().mkpath(folder))
-        throw backupFailed(path, QStringLiteral("Klasör oluşturulamadı: %1").arg(folder));
+        throw backupFailed(path, folderNotCreated(folder, errno));
     // Written under a temporary name and renamed when whole: a failed
     // backup leaves no file that looks like one.
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        throw backupFailed(path, file.errorString());
+        throw backupFailed(path, korvat::backupWriteFailure(folder, errno, file.errorString()));
     try {
         korvat::DatabaseBackup(target).writeTo(file, afterPiece);
     } catch (const korvat::DataError& error) {
         file.cancelWriting();
         throw backupFailed(path, error.message());
     }
-    if (!file.commit())
-        throw backupFailed(path, file.errorString());
+    if (const QString failure = korvat::commitWhole(file, QStringLiteral("Yedek dosyası"));
+        !failure.isEmpty())
+        throw backupFailed(path, failure);
     m_backedUpAttachment = target.attachmentNumber();
     return path;
 }

@@ -198,6 +198,8 @@ void TL_Devir::CariHareketAktar()
         ++m_writtenEntries;
     } catch (const korvat::ConnectionLostError&) {
         throw;  // no refused entry: without the server the transfer cannot go on
+    } catch (const korvat::DiskFullError&) {
+        throw;  // nor without room for it: every later entry would fail alike
     } catch (const korvat::ServerError& error) {
         // Only the target's refusal counts as one; a fault of the program
         // itself ends the transfer, undone. The account stays carried

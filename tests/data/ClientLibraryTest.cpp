@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 using namespace korvat;
 
@@ -57,3 +59,45 @@ TEST(ClientLibrary, missingLibraryWhileCreatingTheDataModuleIsASettingReadError)
                   u"Error reading IBDatabase1.ServerType: "_s + missingLibraryMessage("libnothere.so.9"));
     }
 }
+
+// What the engine reports for a failed file operation, built by hand: the
+// system's error number decides the error's kind and its Turkish line.
+struct SystemErrorCase {
+    int code;
+    const char* kind;
+    const char* line;
+};
+
+class FileOperationFailure : public testing::TestWithParam<SystemErrorCase> { };
+
+TEST_P(FileOperationFailure, isAnErrorOfTheKindTheSystemsNumberMeans)
+{
+    const QByteArray path = "/veri/KORVAT.FDB";
+    const ISC_STATUS status[] = {isc_arg_gds,        isc_io_error,    isc_arg_string,
+                                 ISC_STATUS("open"), isc_arg_string,  ISC_STATUS(path.data()),
+                                 isc_arg_gds,        isc_io_open_err, isc_arg_unix,
+                                 GetParam().code,    isc_arg_end};
+    auto library = ClientLibrary::load();
+    try {
+        library->check(status);
+        FAIL() << "a failed status raised nothing";
+    } catch (const ServerError& error) {
+        EXPECT_STREQ(error.typeName(), GetParam().kind);
+        EXPECT_TRUE(error.message().startsWith(QString::fromUtf8(GetParam().line)))
+            << error.message().toStdString();
+        EXPECT_TRUE(
+            error.message().contains(u"I/O error during \"open\" operation for file \"/veri/KORVAT.FDB\""_s));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClientLibrary, FileOperationFailure,
+    testing::Values(
+        SystemErrorCase{ENOENT, "MissingFileError", "/veri/KORVAT.FDB dosyası bulunamadı."},
+        SystemErrorCase{ENOTDIR, "MissingFileError", "/veri/KORVAT.FDB dosyası bulunamadı."},
+        SystemErrorCase{EACCES, "FileAccessError", "/veri/KORVAT.FDB dosyasını okuma/yazma izniniz yok."},
+        SystemErrorCase{EPERM, "FileAccessError", "/veri/KORVAT.FDB dosyasını okuma/yazma izniniz yok."},
+        SystemErrorCase{EBUSY, "FileInUseError",
+                        "/veri/KORVAT.FDB dosyası başka bir program tarafından kullanılıyor."},
+        SystemErrorCase{ENOSPC, "DiskFullError", "/veri/KORVAT.FDB dosyasının bulunduğu diskte yer kalmadı."},
+        SystemErrorCase{EIO, "ServerError", "I/O error during \"open\""}));

@@ -2,6 +2,7 @@
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,6 +24,43 @@ ProgramRun runProgram(const QStringList& arguments)
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The program run by an ordinary user, for whom file modes hold, with a
+// small disk of its own (tests/fixtures/as_ordinary_user.sh and its options).
+ProgramRun runAsOrdinaryUser(const QStringList& options, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(u"bash"_s, QStringList{QStringLiteral(KORVAT_AS_ORDINARY_USER)} + options +
+                                 QStringList{QStringLiteral(KORVAT_KONTROL_PROGRAM)} + arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Lets another user reach the workspace's databases, as a shop's shared folder would.
+void openToOthers(const korvat::test::TestWorkspace& workspace)
+{
+    const auto readable =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(workspace.folder.path(),
+                          readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    QFile::setPermissions(workspace.sourcePath, readable);
+    QFile::setPermissions(workspace.targetPath, readable);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The second line of a message: the system's or the server's own text.
+QString lineAfterTheFirst(const QString& message)
+{
+    return message.section(QLatin1Char('\n'), 1, 1).trimmed();
 }
 
 TEST(ProgramTest, exitsZeroOnACorrectCarryOverAndNamesTheCountsAndTotals)
@@ -47,9 +85,80 @@ TEST(ProgramTest, exitsZeroOnACorrectCarryOverAndNamesTheCountsAndTotals)
 TEST(ProgramTest, exitsTwoWithATurkishMessageWhenADatabaseIsMissing)
 {
     korvat::test::TempFolder folder;
-    const ProgramRun run = runProgram({folder.filePath(u"YOK.FDB"_s), folder.filePath(u"HEDEF.FDB"_s)});
+    const QString missing = folder.filePath(u"YOK.FDB"_s);
+    const ProgramRun run = runProgram({missing, folder.filePath(u"HEDEF.FDB"_s)});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.startsWith(u"HATA: Dosya bulunamadı"_s)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(
+        u"HATA: %1 dosyası bulunamadı. Dosyanın yolunu denetleyip yeniden seçin.\n"_s.arg(missing)))
+        << run.err.toStdString();
+    EXPECT_FALSE(lineAfterTheFirst(run.err).isEmpty()) << run.err.toStdString();  // the system's own text
+}
+
+TEST(ProgramTest, exitsTwoWhenASourceIsTooShortForADatabaseAndKeepsTheEnginesLines)
+{
+    const korvat::test::TestWorkspace workspace;
+    writeFile(workspace.sourcePath, QByteArray(100, 'x'));
+    const ProgramRun run = runProgram({workspace.sourcePath, workspace.targetPath});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.startsWith(
+        u"HATA: Kaynak veritabanı açılamadı: %1\n%1 bir Firebird veritabanı dosyası değil (ya da bozuk). "
+        u"Doğru "
+        ".FDB dosyasını seçin.\r\nI/O error during \"read\" operation for file \"%1\""_s.arg(
+            workspace.sourcePath)))
+        << run.err.toStdString();
+}
+
+TEST(ProgramTest, exitsTwoWhenATargetIsOfAnotherFormat)
+{
+    const korvat::test::TestWorkspace workspace;
+    korvat::test::createCarryOverSource(workspace.sourcePath);
+    writeFile(workspace.targetPath, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(16384, '\x7f'));
+    const ProgramRun run = runProgram({workspace.sourcePath, workspace.targetPath});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              u"HATA: Hedef veritabanı açılamadı: %1\n%1 bir Firebird veritabanı dosyası değil (ya da "
+              "bozuk). Doğru .FDB dosyasını seçin.\r\nfile %1 is not a valid database\n"_s.arg(
+                  workspace.targetPath));
+}
+
+TEST(ProgramTest, exitsTwoWhenTheUserMayNotReadASource)
+{
+    const korvat::test::TestWorkspace workspace;
+    korvat::test::createCarryOverSource(workspace.sourcePath);
+    korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
+    openToOthers(workspace);
+    ASSERT_TRUE(QFile::setPermissions(workspace.sourcePath, {}));
+
+    const ProgramRun run = runAsOrdinaryUser({}, {workspace.sourcePath, workspace.targetPath});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.startsWith(
+        u"HATA: %1 dosyasını okuma/yazma izniniz yok. Dosyanın izinlerini denetletin "
+        "ya da dosyayı izniniz olan bir klasöre kopyalayın.\n"_s.arg(workspace.sourcePath)))
+        << run.err.toStdString();
+    EXPECT_FALSE(lineAfterTheFirst(run.err).isEmpty()) << run.err.toStdString();
+}
+
+TEST(ProgramTest, exitsTwoWhenTheTemporaryDiskHasNoRoomForTheCopy)
+{
+    const korvat::test::TestWorkspace workspace;
+    korvat::test::createCarryOverSource(workspace.sourcePath);
+    korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
+    openToOthers(workspace);
+
+    // Its temporary folder on a disk smaller than the database.
+    const ProgramRun run = runAsOrdinaryUser({u"--disk-size=256k"_s, u"--temp-on-disk"_s},
+                                             {workspace.sourcePath, workspace.targetPath});
+    if (run.exitCode == 0 && run.err.isEmpty())
+        GTEST_SKIP() << "the system allows no private mount for a small disk here";
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.startsWith(
+        u"HATA: Kontrol için %1 dosyasının geçici kopyası alınamadı: "_s.arg(workspace.sourcePath)))
+        << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.contains(u" klasörünün bulunduğu diskte yer kalmadı. Yer açın ya da TMPDIR ile yeri olan "
+                         "bir klasör gösterip kontrolü yeniden çalıştırın.\n"_s))
+        << run.err.toStdString();
+    EXPECT_FALSE(lineAfterTheFirst(run.err).isEmpty()) << run.err.toStdString();
 }
 
 TEST(ProgramTest, exitsTwoWithATurkishMessageWhenASourceIsOfAnOlderStructure)
@@ -75,6 +184,10 @@ TEST(ProgramTest, exitsTwoWithATurkishMessageWhenAnotherProgramHoldsTheTarget)
     const ProgramRun run = runProgram({workspace.sourcePath, workspace.targetPath});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(u"Dosya bu bilgisayarda başka bir programda açık"_s))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(
+        u"kontrolü yeniden çalıştırın.\nI/O error during \"lock\" operation for file \"%1\""_s.arg(
+            workspace.targetPath)))
         << run.err.toStdString();
 }
 

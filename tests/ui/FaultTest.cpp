@@ -1,13 +1,18 @@
 // The program under faults and bad input, through the window on real
 // databases: each case checks what the operator is shown, that the window
 // goes on, and what the databases hold afterwards.
+#include "data/FileFaults.h"
+#include "tests/fixtures/FileFaultFixtures.h"
 #include "tests/fixtures/SharedServer.h"
 #include "tests/ui/UiTest.h"
 #include "tests/ui/WindowHarness.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTableView>
 #include <QTest>
+
+#include <cerrno>
 
 using korvat::test::LoopbackServer;
 using korvat::test::SchemaOptions;
@@ -156,6 +161,125 @@ private slots:
         QVERIFY(errorShownContaining(u"no permission for read-write access"_s));
         QVERIFY(!dm->IBDatabase2.connected());
         QCOMPARE(korvat::test::fileContents(target), before);
+    }
+
+    void aFileTooShortForADatabaseIsShownAsNoDatabase()
+    {
+        const QString path = h->path(u"KISA.FDB"_s);
+        writeFile(path, QByteArray(100, 'x'));
+        chooseFailing(h->window->SpeedButton1, path);
+        QVERIFY(h->dialogs.lastCall().text.startsWith(
+            u"%1 bir Firebird veritabanı dosyası değil (ya da bozuk). Doğru .FDB dosyasını seçin.\r\n"
+            "I/O error during \"read\" operation"_s.arg(path)));
+        QVERIFY(!dm->IBDatabase1.connected());
+    }
+
+    void aFileOfAnotherFormatIsShownAsNoDatabase()
+    {
+        const QString path = h->path(u"RESIM.FDB"_s);
+        writeFile(path, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(16384, '\x7f'));
+        chooseFailing(h->window->SpeedButton2, path);
+        QCOMPARE(h->dialogs.lastCall().text,
+                 u"%1 bir Firebird veritabanı dosyası değil (ya da bozuk). Doğru .FDB dosyasını seçin.\r\n"
+                 "file %1 is not a valid database."_s.arg(path));
+    }
+
+    void aMissingFileIsShownAsMissingWithTheSystemsText()
+    {
+        const QString path = h->path(u"YOK.FDB"_s);
+        chooseFailing(h->window->SpeedButton1, path);
+        const QString text = h->dialogs.lastCall().text;
+        QVERIFY2(text.startsWith(
+                     u"%1 dosyası bulunamadı. Dosyanın yolunu denetleyip yeniden seçin.\r\n"_s.arg(path)),
+                 qPrintable(text));
+        QVERIFY(text.contains(u"\r\nError while trying to open file\r\n"_s));
+    }
+
+    void aFileWithoutAnyPermissionIsShownAsNotPermitted()
+    {
+        if (korvat::test::bypassesFileModes())
+            QSKIP("this process may open any file; ctest runs this program as an ordinary user");
+        const QString target = makeTarget(u"KAPALI.FDB"_s);
+        QVERIFY(QFile::setPermissions(target, {}));
+        chooseFailing(h->window->SpeedButton2, target);
+        const QString text = h->dialogs.lastCall().text;
+        QVERIFY2(
+            text.startsWith(u"%1 dosyasını okuma/yazma izniniz yok. Dosyanın izinlerini denetletin ya da "
+                            "dosyayı izniniz olan bir klasöre kopyalayın.\r\n"_s.arg(target)),
+            qPrintable(text));
+        QVERIFY(text.contains(u"\r\nError while trying to open file\r\n"_s));
+        QVERIFY(!dm->IBDatabase2.connected());
+    }
+
+    void aFileHeldByAnotherProgramIsShownAsInUse()
+    {
+        const QString target = makeTarget(u"TUTULAN.FDB"_s);
+        const korvat::test::HeldByAnotherProgram isql(target);
+        QVERIFY(isql.holding());
+        dm->IBDatabase2.setLocalServerPort(1);  // no server to reach it through
+        chooseFailing(h->window->SpeedButton2, target);
+        QCOMPARE(
+            h->dialogs.lastCall().text,
+            u"%1 dosyası başka bir program tarafından kullanılıyor. O programı kapatıp yeniden deneyin.\r\n"
+            "I/O error during \"lock\" operation for file \"%1\"\r\n"
+            "Database already opened with engine instance, incompatible with current."_s.arg(target));
+    }
+
+    void aFullDiskDuringAStockTransferUndoesItAndSaysSo()
+    {
+        const QString disk = korvat::test::smallDisk();
+        if (disk.isEmpty())
+            QSKIP("no small disk: ctest runs this program through tests/fixtures/as_ordinary_user.sh");
+        h->chooseSource(makeSource(4000));
+        const QString target = QDir(disk).filePath(u"DOLU.FDB"_s);
+        h->targetPath = target;
+        TestDatabase::create(target).detach();
+        QVERIFY(korvat::test::useForcedWrites(target));
+        h->chooseTarget(target);
+        {
+            // More cards than the file's free pages hold: it must grow, and cannot.
+            const korvat::test::FullDisk full(disk);
+            QVERIFY(full.full());
+            h->transfer(h->window->Button2);
+        }
+        const QString text = h->dialogs.lastCall().text;
+        QCOMPARE(h->dialogs.lastCall().icon, DialogIcon::Error);
+        QVERIFY2(
+            text.contains(u"aktarılamadı:\n%1 dosyasının bulunduğu diskte yer kalmadı. Yer açıp aktarımı "
+                          "yeniden başlatın.\r\nI/O error during \"write\" operation"_s.arg(target)),
+            qPrintable(text));
+        QVERIFY(text.endsWith(u"\nBu aktarımda yazılan kayıtlar geri alındı."_s));
+        h->endProgram();
+        QCOMPARE(h->committedCount(u"T_STOK"_s), 0);
+        QFile::remove(target);
+    }
+
+    void aBackupFolderOnAFullDiskStopsTheTransferWithTheSystemsText()
+    {
+        const QString disk = korvat::test::smallDisk();
+        if (disk.isEmpty())
+            QSKIP("no small disk: ctest runs this program through tests/fixtures/as_ordinary_user.sh");
+        const QString folder = QDir(disk).filePath(u"Yedek"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(folder, h->settings.backupFolder));  // the backup folder lies on the small disk
+        h->chooseSource(makeSource(0, 3));
+        h->chooseTarget(makeTarget());
+        {
+            const korvat::test::FullDisk full(disk);
+            QVERIFY(full.full());
+            h->transfer(h->window->Button1);
+        }
+        const QString text = h->dialogs.lastCall().text;
+        QVERIFY2(text.startsWith(u"Hedef veritabanının yedeği alınamadı: "_s), qPrintable(text));
+        QVERIFY2(
+            text.contains(
+                u"\nYedek dosyası yazılamadı: %1 klasörünün bulunduğu diskte yer kalmadı. Yer açıp "
+                "yeniden deneyin.\n%2\n"_s.arg(h->settings.backupFolder, korvat::systemErrorText(ENOSPC))),
+            qPrintable(text));
+        QVERIFY(!text.contains(u"Bilinmeyen hata"_s) && !text.contains(u"Unknown error"_s));
+        QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+        h->endProgram();
+        QCOMPARE(h->committedCount(u"T_GRUBU"_s), 0);
     }
 
     void aSourceWithoutAListedColumnOpensNothingAfterTheFailedQuery()

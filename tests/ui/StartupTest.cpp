@@ -56,8 +56,10 @@ private slots:
         const ScriptedDialogs::Call& box = dialogs.lastCall();
         QCOMPARE(box.caption, u"Application Error"_s);
         QCOMPARE(box.icon, DialogIcon::Error);
-        QVERIFY(box.text.startsWith(u"Exception ServerError in module window_tests at "_s));
-        QVERIFY(box.text.contains(u"KORVAT.FDB"_s));
+        QVERIFY(box.text.startsWith(u"Exception MissingFileError in module window_tests at "_s));
+        QVERIFY(box.text.contains(
+            u".\r\n%1 dosyası bulunamadı. Dosyanın yolunu denetleyip yeniden seçin.\r\n"_s.arg(
+                workspace.settings.defaultTarget)));
         QVERIFY(box.text.endsWith(u".\r\n"_s));
         QCOMPARE(watcher.mainWindowsShown, 0);
         QVERIFY(dm == nullptr);
