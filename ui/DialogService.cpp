@@ -68,8 +68,7 @@ DialogButton QtDialogService::messageBox(QWidget* parent, const QString& caption
 
 std::unique_ptr<QMessageBox> QtDialogService::createChoiceBox(QWidget* owner, const ChoiceBox& box)
 {
-    auto message =
-        createMessageBox(owner, box.caption, box.text, DialogButtons::Ok, DialogIcon::None);
+    auto message = createMessageBox(owner, box.caption, box.text, DialogButtons::Ok, DialogIcon::None);
     message->setStandardButtons(QMessageBox::NoButton);
     for (const QString& label : box.buttons) {
         // One role for all keeps them in the order given on every platform.
@@ -77,9 +76,8 @@ std::unique_ptr<QMessageBox> QtDialogService::createChoiceBox(QWidget* owner, co
         button->setObjectName(label);
     }
     const auto button = [&](int index) {
-        return index >= 0 && index < box.buttons.size()
-                   ? message->findChild<QPushButton*>(box.buttons[index])
-                   : nullptr;
+        return index >= 0 && index < box.buttons.size() ? message->findChild<QPushButton*>(box.buttons[index])
+                                                        : nullptr;
     };
     message->setDefaultButton(button(box.defaultButton));
     message->setEscapeButton(button(box.escapeButton));

@@ -86,8 +86,8 @@ std::optional<CheckRecord> TL_Devir::farklariGider(const CheckRecord& found)
         Bildir(QStringLiteral("Giderilebilecek fark yok: kalan farklara elle bakılmalı."));
         return std::nullopt;
     }
-    if (dialogs().messageBox(this, QStringLiteral("Farkları gider"), plan.question(locale),
-                             DialogButtons::YesNo, DialogIcon::None) != DialogButton::Yes)
+    const QString mend = QStringLiteral("Farkları gider");
+    if (dialogs().choose(this, {mend, plan.question(locale), {mend, QStringLiteral("Vazgeç")}, 0, 1}) != 0)
         return std::nullopt;
 
     std::optional<CheckRecord> after;

@@ -106,8 +106,9 @@ void TL_Devir::GeriYukleClick()
     const QString question = QStringLiteral("Hedef veritabanı şu yedeğe geri döndürülsün mü: %1 saat %2?\n"
                                             "Bu yedekten sonra hedefe yazılan her şey kaybolur.")
                                  .arg(dateOf(*chosen), timeOf(*chosen));
-    if (dialogs().messageBox(this, kCaption, question, DialogButtons::YesNo, DialogIcon::None) !=
-        DialogButton::Yes)
+    // Everything written since is lost: going on takes a deliberate press.
+    const QString restore = QStringLiteral("Geri yükle");
+    if (dialogs().choose(this, {kCaption, question, {restore, QStringLiteral("Vazgeç")}, 1, 1}) != 0)
         return;
 
     RestoredTarget restored;

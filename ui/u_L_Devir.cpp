@@ -304,7 +304,7 @@ void TL_Devir::arrangeTabOrder()
     // window's design come last, so the designed ones keep their places.
     // Each grid follows its tab bar by creation, which tying it here as well
     // would only disturb.
-    const QList<QWidget*> order = {edtKaynakDatabase, edtHedefDatabase, Button1,        Button2,
+    const QList<QWidget*> order = {edtKaynakDatabase, edtHedefDatabase, Button1,         Button2,
                                    Button3,           ch_PozitifStok,   DateTimePicker1, chStokBakiye,
                                    PageControl1,      ProgressBar1,     PageControl2,    btnKontrol,
                                    btnGeriYukle};
@@ -467,8 +467,8 @@ void TL_Devir::bindDataSources(Tdm& dataModule)
     GridActions actions;
     actions.showError = [this](std::exception_ptr error) { m_errorDisplay.show(error); };
     actions.confirm = [this](const QString& question) {
-        return dialogs().messageBox(this, QString(), question, DialogButtons::OkCancel,
-                                    DialogIcon::None) == DialogButton::Ok;
+        return dialogs().messageBox(this, QString(), question, DialogButtons::OkCancel, DialogIcon::None) ==
+               DialogButton::Ok;
     };
     const std::pair<QTableView*, const korvat::DataSource*> grids[] = {
         {DBGrid1, &dataModule.Ds_qryGrubu}, {DBGrid2, &dataModule.ds_qryStok},

@@ -130,7 +130,7 @@ private slots:
                 dialog.mendButton->click();
                 QVERIFY(dialog.record().outcome.differences.empty());
             },
-            [&] { h->dialogs.press(DialogButton::Yes).press(DialogButton::Ok); });
+            [&] { h->dialogs.pressButton(u"Farkları gider"_s).press(DialogButton::Ok); });
     }
 
     void onTheDemoEveryTransferPressedTwiceWithEnterAtEveryBoxCarriesEachRowOnce()
@@ -301,7 +301,7 @@ private slots:
                 QVERIFY2(dialog.record().outcome.differences.empty(), qPrintable(dialog.heading->text()));
             },
             [&] {
-                h->dialogs.press(DialogButton::Yes).press(DialogButton::Ok);
+                h->dialogs.pressButton(u"Farkları gider"_s).press(DialogButton::Ok);
             });  // confirmation, what it did
         // The new cards' and the new account's entries are counted with them.
         QCOMPARE(h->messages().last(), u"Farklar giderildi: 3 kayıt aktarıldı, 3 açılış hareketi yazıldı, "

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <algorithm>
 
 Q_DECLARE_METATYPE(DialogButtons)
 Q_DECLARE_METATYPE(DialogIcon)
@@ -153,6 +154,32 @@ private slots:
         QCOMPARE(box->text(), u"Devam edilsin mi?"_s);
         QCOMPARE(box->parentWidget(), &owner);
         QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    }
+
+    void choiceBoxShowsItsButtonsInOrderAndAnswersEnterAndEscapeAsTold()
+    {
+        const ChoiceBox asked{u"Stok"_s,
+                              u"Kaynaktaki 3 kaydın 2 tanesi aynı koduyla hedefte zaten var."_s,
+                              {u"Yalnız eksikleri aktar"_s, u"Hepsini yeniden aktar"_s, u"Vazgeç"_s},
+                              0,
+                              2};
+        for (const auto& [key, pressed] : {std::pair{Qt::Key_Return, 0}, std::pair{Qt::Key_Escape, 2}}) {
+            const auto box = QtDialogService::createChoiceBox(nullptr, asked);
+            box->setWindowModality(Qt::NonModal);
+            box->show();
+            QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+            QList<QAbstractButton*> shown = box->buttons();
+            std::sort(shown.begin(), shown.end(),
+                      [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+            QStringList texts;
+            for (QAbstractButton* button : shown)
+                texts << button->text();
+            QCOMPARE(texts, asked.buttons);
+            QCOMPARE(box->windowTitle(), u"Stok"_s);
+            QTest::keyClick(box.get(), key);
+            QVERIFY(box->clickedButton());
+            QCOMPARE(box->clickedButton()->text(), asked.buttons[pressed]);
+        }
     }
 
     void messageBoxWithoutCaptionIsTitledWithTheApplicationTitle()

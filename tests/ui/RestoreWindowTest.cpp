@@ -29,7 +29,7 @@ private:
     }
 
     // Presses "Geri yükle", takes the listed backup of `row` (its cells read
-    // into `listed`) and answers the question with Yes; then OK to the box after.
+    // into `listed`) and answers the question with "Geri yükle"; then OK to the box after.
     void restore(int row, QStringList* listed = nullptr)
     {
         h->dialogs
@@ -42,7 +42,7 @@ private:
                 list->selectRow(row);
                 dialog.accept();
             })
-            .press(DialogButton::Yes)
+            .pressButton(u"Geri yükle"_s)
             .press(DialogButton::Ok);
         h->window->btnGeriYukle->click();
     }
@@ -82,7 +82,8 @@ private slots:
         QCOMPARE(fromLast(2).kind, ScriptedDialogs::Kind::Dialog);
         QCOMPARE(fromLast(2).caption, u"Geri yükle"_s);
         QCOMPARE(fromLast(1).caption, u"Geri yükle"_s);
-        QCOMPARE(fromLast(1).buttons, DialogButtons::YesNo);
+        QCOMPARE(fromLast(1).choice.buttons, (QStringList{u"Geri yükle"_s, u"Vazgeç"_s}));
+        QCOMPARE(fromLast(1).choice.defaultButton, 1);
         QCOMPARE(fromLast(1).text, u"Hedef veritabanı şu yedeğe geri döndürülsün mü: %1 saat %2?\n"
                                    "Bu yedekten sonra hedefe yazılan her şey kaybolur."_s.arg(date, time));
         QCOMPARE(fromLast(0).caption, u"Geri yükle"_s);
