@@ -21,20 +21,6 @@ QString leftReasonText(LeftReason reason)
     return QString();
 }
 
-std::optional<CorrectableField> correctableField(const QString& column)
-{
-    static const std::pair<QLatin1StringView, CorrectableField> columns[] = {
-        {QLatin1StringView("GIREN"), CorrectableField::Quantity},
-        {QLatin1StringView("FIYAT"), CorrectableField::Price},
-        {QLatin1StringView("BAKIYE"), CorrectableField::Balance},
-        {QLatin1StringView("TURU_ID"), CorrectableField::Type},
-    };
-    for (const auto& [name, field] : columns)
-        if (column == name)
-            return field;
-    return std::nullopt;
-}
-
 MendingPlan::MendingPlan(const std::vector<Difference>& differences, const CarriedWithEntry& withEntry)
 {
     // A code the target holds twice is the operator's to sort out: which of
@@ -86,7 +72,7 @@ MendingPlan::MendingPlan(const std::vector<Difference>& differences, const Carri
         case DifferenceKind::WrongBalance:
             // Only the row's one entry of the date is its opening entry
             // beyond doubt, and only its amounts and type are set again.
-            if (!d.targetKey || !correctableField(d.field))
+            if (!d.targetKey || !entryFieldNamed(d.field))
                 leaveRow(LeftReason::FieldsDiffer);
             else if (d.entriesOnDate != 1)
                 leaveRow(LeftReason::UnclearEntry);

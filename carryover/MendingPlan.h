@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/CarryOver.h"
 #include "kontrol/Difference.h"
 
 #include <QHash>
@@ -28,16 +29,6 @@ enum class LeftReason {
     TotalDiffers,     // a total differs while every row matches
 };
 QString leftReasonText(LeftReason reason);
-
-// The opening-entry fields mending sets again from the source; an entry
-// wrong in anything else is left to the operator.
-enum class CorrectableField {
-    Quantity,  // GIREN of a stock entry
-    Price,     // FIYAT
-    Balance,   // GIREN and CIKAN of an account entry
-    Type,      // TURU_ID of an account entry
-};
-std::optional<CorrectableField> correctableField(const QString& column);
 
 // What mending does for one kind of row, by the source row's code.
 struct AreaMending {

@@ -5,6 +5,8 @@
 #include "data/Errors.h"
 #include "data/Transaction.h"
 
+#include <exception>
+
 namespace {
 
 const QString undoneLine = QStringLiteral("Bu aktarımda yazılan kayıtlar geri alındı.");
@@ -46,7 +48,7 @@ bool TransferScope::run(const std::function<void()>& work)
             message = m_rowLine + QLatin1Char('\n') + message;
         if (undone)
             message += QLatin1Char('\n') + undoneLine;
-        throw korvat::LayerError(message);
+        std::throw_with_nested(korvat::TransferFailedError(message));
     }
 }
 

@@ -44,7 +44,8 @@ public:
     struct Stopped { };
 
     // Runs the press's work; an error that leaves it undoes the press and
-    // goes on as an error with the lines above. False when the operator
+    // goes on as a TransferFailedError with the lines above, the error
+    // itself nested in it. False when the operator
     // stopped it (Stopped): the press is undone and nothing is shown.
     bool run(const std::function<void()>& work);
 

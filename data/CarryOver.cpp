@@ -165,4 +165,31 @@ QString openingAccountEntryCondition()
         .arg(kCreditEntryType);
 }
 
+namespace {
+
+constexpr std::pair<EntryField, QLatin1StringView> entryFieldNames[] = {
+    {EntryField::Quantity, QLatin1StringView("GIREN")},
+    {EntryField::Price, QLatin1StringView("FIYAT")},
+    {EntryField::Balance, QLatin1StringView("BAKIYE")},
+    {EntryField::Type, QLatin1StringView("TURU_ID")},
+};
+
+}  // namespace
+
+QString entryFieldName(EntryField field)
+{
+    for (const auto& [value, name] : entryFieldNames)
+        if (value == field)
+            return name;
+    return QString();
+}
+
+std::optional<EntryField> entryFieldNamed(const QString& name)
+{
+    for (const auto& [value, known] : entryFieldNames)
+        if (name == known)
+            return value;
+    return std::nullopt;
+}
+
 }  // namespace korvat::carryover

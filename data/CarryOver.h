@@ -93,4 +93,22 @@ bool isOpeningAccountEntry(std::optional<qint64> type, const std::optional<QDate
 QString openingStockEntryCondition();
 QString openingAccountEntryCondition();
 
+// The fields of an opening entry that a carry-over sets from the source,
+// by the names a check reports them under: what mending may set again.
+// The rest of an entry (its type 8 and KAYIT_ID, its date) are the marks
+// it is found by.
+enum class EntryField {
+    Quantity,  // GIREN of a stock entry
+    Price,     // FIYAT of a stock entry
+    Balance,   // GIREN less CIKAN of an account entry
+    Type,      // TURU_ID of an account entry
+};
+QString entryFieldName(EntryField field);
+std::optional<EntryField> entryFieldNamed(const QString& name);
+// The amounts, by which an entry on another row is known as a row's own.
+inline bool isAmount(EntryField field)
+{
+    return field != EntryField::Type;
+}
+
 }  // namespace korvat::carryover

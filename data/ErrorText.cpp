@@ -15,6 +15,9 @@ QString messageOf(const std::exception& error)
 
 QString innermostMessage(const std::exception& error)
 {
+    // A failed transfer's message already holds its error's, with the lines around it.
+    if (dynamic_cast<const korvat::TransferFailedError*>(&error))
+        return messageOf(error);
     try {
         std::rethrow_if_nested(error);
     } catch (const std::exception& inner) {

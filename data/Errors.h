@@ -30,6 +30,16 @@ public:
     const char* typeName() const noexcept override { return "LayerError"; }
 };
 
+// A transfer that failed and was undone: its message names the failing row
+// on a line before the error's and says that the press was undone. The
+// error itself is nested in it, so that a caller can still tell a lost
+// connection or a server's refusal by its type (std::rethrow_if_nested).
+class TransferFailedError : public LayerError {
+public:
+    using LayerError::LayerError;
+    const char* typeName() const noexcept override { return "TransferFailedError"; }
+};
+
 // Builds "<object name>: <message>" for messages raised on behalf of a named object.
 QString prefixed(const QString& objectName, const QString& message);
 

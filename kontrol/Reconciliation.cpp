@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <functional>
 
 namespace korvat::kontrol {
 
@@ -265,129 +266,182 @@ private:
         return carryover::getsStockEntry(m_outcome.stockEntries, card.amount);
     }
 
-    // What an opening stock entry holds wrongly: field, expected, found.
-    // Its type, KAYIT_ID and TARIH are the marks it was found by.
-    std::vector<std::array<QString, 3>> stockEntryFaults(const Entry& entry, const MasterRow& card) const
+    // What an opening entry holds wrongly for its row.
+    struct Fault {
+        carryover::EntryField field;
+        QString expected;
+        QString found;
+    };
+    using Faults = std::vector<Fault>;
+
+    // What an opening stock entry holds wrongly. Its type, KAYIT_ID and
+    // TARIH are the marks it was found by.
+    Faults stockEntryFaults(const Entry& entry, const MasterRow& card) const
     {
-        std::vector<std::array<QString, 3>> faults;
-        const auto compare = [&faults](const char* field, const QString& expected, const QString& found) {
+        Faults faults;
+        const auto compare = [&faults](carryover::EntryField field, const QString& expected,
+                                       const QString& found) {
             if (expected != found)
-                faults.push_back({QString::fromLatin1(field), expected, found});
+                faults.push_back({field, expected, found});
         };
-        compare("GIREN", number(card.amount), text(entry.in));
-        compare("FIYAT", card.price ? number(*card.price) : QString(), text(entry.price));
+        compare(carryover::EntryField::Quantity, number(card.amount), text(entry.in));
+        compare(carryover::EntryField::Price, card.price ? number(*card.price) : QString(),
+                text(entry.price));
         return faults;
     }
 
     double balanceOf(const Entry& entry) const { return numberOf(entry.in) - numberOf(entry.out); }
 
-    std::vector<std::array<QString, 3>> accountEntryFaults(const Entry& entry, const MasterRow& account) const
+    Faults accountEntryFaults(const Entry& entry, const MasterRow& account) const
     {
-        std::vector<std::array<QString, 3>> faults;
+        Faults faults;
         const double balance = account.amount;
         const std::optional<int> opening = carryover::openingBalance(balance).type;
         const QString type = opening ? QString::number(*opening) : QString();
         if (number(balanceOf(entry)) != number(balance))
-            faults.push_back({QStringLiteral("BAKIYE"), number(balance), number(balanceOf(entry))});
+            faults.push_back({carryover::EntryField::Balance, number(balance), number(balanceOf(entry))});
         if (text(entry.type) != type)
-            faults.push_back({QStringLiteral("TURU_ID"), type, text(entry.type)});
+            faults.push_back({carryover::EntryField::Type, type, text(entry.type)});
         return faults;
     }
 
-    // The checks of opening entries shared by stock cards and accounts.
-    // `faults` says what an entry holds wrongly for a carried row,
-    // `expects` whether the row must have one; `fits` whether an entry on
-    // some other key is the one a row lacks.
-    template <typename Faults, typename Expects>
-    void checkEntries(Area area, const std::vector<Entry>& entries, const std::vector<Pair>& pairs,
-                      const std::vector<MasterRow>& source, const std::vector<MasterRow>& target,
-                      EntryCounts& counts, Faults faults, Expects expects, DifferenceKind wrongAmount)
-    {
-        QHash<qint64, int> pairOfKey;
-        for (int p = 0; p < int(pairs.size()); ++p)
-            pairOfKey.insert(target[pairs[p].target].key, p);
+    // Whether a carried row must have an opening entry of the date.
+    enum class EntryExpectation {
+        None,     // it must have none
+        Allowed,  // it may have one (an account opening with nothing)
+        Required,
+    };
 
-        QHash<qint64, std::vector<int>> entriesOfKey;
-        std::vector<int> pool;  // entries no carried row has claimed
+    // What differs between the checks of stock and account entries.
+    struct EntryRules {
+        Area area;
+        QString ownerColumn;   // STOK_ID, CARI_ID
+        QString amountColumn;  // what an unclaimed entry is told by
+        DifferenceKind wrongAmount;
+        std::function<Faults(const Entry&, const MasterRow&)> faults;
+        std::function<EntryExpectation(const MasterRow&)> expects;
+    };
+
+    // The entries of the date as the carried rows claim them.
+    struct EntryClaims {
+        QHash<qint64, int> pairOfKey;                  // target key -> pair
+        QHash<qint64, std::vector<int>> entriesOfKey;  // target key -> its entries
+        std::vector<int> pool;                         // entries no carried row has claimed
+        std::vector<int> lacking;                      // pairs without their entry
+    };
+
+    // The checks of opening entries shared by stock cards and accounts: each
+    // carried row's entries are claimed by its key and compared, a row
+    // without one may find it written on another key, and what no row
+    // claimed is one too many.
+    void checkEntries(const EntryRules& rules, const std::vector<Entry>& entries,
+                      const std::vector<Pair>& pairs, const std::vector<MasterRow>& source,
+                      const std::vector<MasterRow>& target, EntryCounts& counts)
+    {
+        EntryClaims claims = claimEntries(entries, pairs, target, counts);
+        compareClaimedEntries(rules, entries, pairs, source, target, counts, claims);
+        findLackingEntries(rules, entries, pairs, source, target, claims);
+        reportUnclaimedEntries(rules, entries, pairs, target, claims);
+    }
+
+    EntryClaims claimEntries(const std::vector<Entry>& entries, const std::vector<Pair>& pairs,
+                             const std::vector<MasterRow>& target, EntryCounts& counts) const
+    {
+        EntryClaims claims;
+        for (int p = 0; p < int(pairs.size()); ++p)
+            claims.pairOfKey.insert(target[pairs[p].target].key, p);
         for (int e = 0; e < int(entries.size()); ++e) {
             ++counts.found;
-            if (entries[e].owner && pairOfKey.contains(*entries[e].owner))
-                entriesOfKey[*entries[e].owner].push_back(e);
+            if (entries[e].owner && claims.pairOfKey.contains(*entries[e].owner))
+                claims.entriesOfKey[*entries[e].owner].push_back(e);
             else
-                pool.push_back(e);
+                claims.pool.push_back(e);
         }
+        return claims;
+    }
 
-        std::vector<int> lacking;  // pairs without their entry
+    void compareClaimedEntries(const EntryRules& rules, const std::vector<Entry>& entries,
+                               const std::vector<Pair>& pairs, const std::vector<MasterRow>& source,
+                               const std::vector<MasterRow>& target, EntryCounts& counts, EntryClaims& claims)
+    {
         for (int p = 0; p < int(pairs.size()); ++p) {
             const MasterRow& row = source[pairs[p].source];
             const MasterRow& carried = target[pairs[p].target];
-            const int expectation = expects(row);  // 2 required, 1 allowed, 0 none
-            if (expectation == 2)
+            const EntryExpectation expectation = rules.expects(row);
+            if (expectation == EntryExpectation::Required)
                 ++counts.expected;
-            std::vector<int> found = entriesOfKey.value(carried.key);
+            std::vector<int> found = claims.entriesOfKey.value(carried.key);
             if (found.empty()) {
-                if (expectation == 2)
-                    lacking.push_back(p);
+                if (expectation == EntryExpectation::Required)
+                    claims.lacking.push_back(p);
                 continue;
             }
-            if (expectation == 0) {
-                pool.insert(pool.end(), found.begin(), found.end());
+            if (expectation == EntryExpectation::None) {
+                claims.pool.insert(claims.pool.end(), found.begin(), found.end());
                 continue;
             }
             // The entry that matches, else the first; any other is one too many.
             auto chosen = std::find_if(found.begin(), found.end(),
-                                       [&](int e) { return faults(entries[e], row).empty(); });
+                                       [&](int e) { return rules.faults(entries[e], row).empty(); });
             if (chosen == found.end())
                 chosen = found.begin();
-            for (const auto& [field, expected, actual] : faults(entries[*chosen], row)) {
-                const bool amount = field == QLatin1String("BAKIYE");
-                report(amount ? wrongAmount : DifferenceKind::EntryDiffers, area, &carried, field, expected,
-                       actual);
+            for (const Fault& fault : rules.faults(entries[*chosen], row)) {
+                const bool amount = fault.field == carryover::EntryField::Balance;
+                report(amount ? rules.wrongAmount : DifferenceKind::EntryDiffers, rules.area, &carried,
+                       carryover::entryFieldName(fault.field), fault.expected, fault.found);
                 m_outcome.differences.back().targetKey = carried.key;
                 m_outcome.differences.back().entriesOnDate = int(found.size());
             }
             found.erase(chosen);
-            pool.insert(pool.end(), found.begin(), found.end());
+            claims.pool.insert(claims.pool.end(), found.begin(), found.end());
         }
+    }
 
+    // A row without its entry: written on another key with the row's own
+    // amounts, or missing.
+    void findLackingEntries(const EntryRules& rules, const std::vector<Entry>& entries,
+                            const std::vector<Pair>& pairs, const std::vector<MasterRow>& source,
+                            const std::vector<MasterRow>& target, EntryClaims& claims)
+    {
+        std::vector<int>& pool = claims.pool;
         std::sort(pool.begin(), pool.end());
-        for (const int p : lacking) {
+        for (const int p : claims.lacking) {
             const MasterRow& row = source[pairs[p].source];
             const MasterRow& carried = target[pairs[p].target];
             const auto fitting = std::find_if(pool.begin(), pool.end(), [&](int e) {
-                const std::vector<std::array<QString, 3>> wrong = faults(entries[e], row);
-                return std::none_of(wrong.begin(), wrong.end(), [](const std::array<QString, 3>& fault) {
-                    return fault[0] == QLatin1String("GIREN") || fault[0] == QLatin1String("FIYAT") ||
-                           fault[0] == QLatin1String("BAKIYE");
-                });
+                const Faults wrong = rules.faults(entries[e], row);
+                return std::none_of(wrong.begin(), wrong.end(),
+                                    [](const Fault& fault) { return carryover::isAmount(fault.field); });
             });
             if (fitting == pool.end()) {
-                report(DifferenceKind::MissingEntry, area, &carried);
+                report(DifferenceKind::MissingEntry, rules.area, &carried);
                 m_outcome.differences.back().targetKey = carried.key;
                 continue;
             }
             const Entry& entry = entries[*fitting];
-            report(DifferenceKind::EntryOnWrongRow, area, &carried,
-                   area == Area::Cards ? QStringLiteral("STOK_ID") : QStringLiteral("CARI_ID"),
+            report(DifferenceKind::EntryOnWrongRow, rules.area, &carried, rules.ownerColumn,
                    QString::number(carried.key), entry.owner ? QString::number(*entry.owner) : QString());
             pool.erase(fitting);
         }
+    }
 
-        const QString ownerColumn =
-            area == Area::Cards ? QStringLiteral("STOK_ID") : QStringLiteral("CARI_ID");
-        // An entry is told by what it holds: the movement tables' own key
-        // is the product's, not the carry-over's.
-        const QString amountColumn = area == Area::Cards ? QStringLiteral("GIREN") : QStringLiteral("BAKIYE");
-        for (const int e : pool) {
+    // An entry no row claimed is told by what it holds: the movement
+    // tables' own key is the product's, not the carry-over's.
+    void reportUnclaimedEntries(const EntryRules& rules, const std::vector<Entry>& entries,
+                                const std::vector<Pair>& pairs, const std::vector<MasterRow>& target,
+                                const EntryClaims& claims)
+    {
+        for (const int e : claims.pool) {
             const Entry& entry = entries[e];
             const QString owner = entry.owner ? QString::number(*entry.owner) : QString();
-            const QString amount = area == Area::Cards ? text(entry.in) : number(balanceOf(entry));
-            if (entry.owner && pairOfKey.contains(*entry.owner))
-                report(DifferenceKind::UnexpectedEntry, area, &target[pairs[pairOfKey[*entry.owner]].target],
-                       amountColumn, QString(), amount);
+            const QString amount = rules.area == Area::Cards ? text(entry.in) : number(balanceOf(entry));
+            if (entry.owner && claims.pairOfKey.contains(*entry.owner))
+                report(DifferenceKind::UnexpectedEntry, rules.area,
+                       &target[pairs[claims.pairOfKey[*entry.owner]].target], rules.amountColumn, QString(),
+                       amount);
             else
-                report(DifferenceKind::StrayEntry, area, nullptr, amountColumn, QString(), amount,
-                       ownerColumn + QLatin1Char('=') + owner);
+                report(DifferenceKind::StrayEntry, rules.area, nullptr, rules.amountColumn, QString(), amount,
+                       rules.ownerColumn + QLatin1Char('=') + owner);
         }
     }
 
@@ -395,11 +449,18 @@ private:
     {
         Totals& totals = m_outcome.totals;
         const std::size_t before = m_outcome.differences.size();
-        checkEntries(
-            Area::Cards, m_stockOpenings, m_cardPairs, m_source.cards, m_target.cards, totals.stockEntries,
+        const EntryRules rules{
+            Area::Cards,
+            QStringLiteral("STOK_ID"),
+            QStringLiteral("GIREN"),
+            DifferenceKind::EntryDiffers,
             [this](const Entry& entry, const MasterRow& card) { return stockEntryFaults(entry, card); },
-            [this](const MasterRow& card) { return expectsStockEntry(card) ? 2 : 0; },
-            DifferenceKind::EntryDiffers);
+            [this](const MasterRow& card) {
+                return expectsStockEntry(card) ? EntryExpectation::Required : EntryExpectation::None;
+            },
+        };
+        checkEntries(rules, m_stockOpenings, m_cardPairs, m_source.cards, m_target.cards,
+                     totals.stockEntries);
 
         for (const MasterRow& card : m_source.cards) {
             totals.sourceStock.add(card.amount);
@@ -421,16 +482,22 @@ private:
     {
         Totals& totals = m_outcome.totals;
         const std::size_t before = m_outcome.differences.size();
-        checkEntries(
-            Area::Accounts, m_accountOpenings, m_accountPairs, m_source.accounts, m_target.accounts,
-            totals.accountEntries,
+        const EntryRules rules{
+            Area::Accounts,
+            QStringLiteral("CARI_ID"),
+            QStringLiteral("BAKIYE"),
+            DifferenceKind::WrongBalance,
             [this](const Entry& entry, const MasterRow& account) {
                 return accountEntryFaults(entry, account);
             },
             // A zero or empty balance may have its entry without amounts,
             // or none where the target refused it.
-            [](const MasterRow& account) { return account.amount != 0 ? 2 : 1; },
-            DifferenceKind::WrongBalance);
+            [](const MasterRow& account) {
+                return account.amount != 0 ? EntryExpectation::Required : EntryExpectation::Allowed;
+            },
+        };
+        checkEntries(rules, m_accountOpenings, m_accountPairs, m_source.accounts, m_target.accounts,
+                     totals.accountEntries);
 
         for (const MasterRow& account : m_source.accounts) {
             const carryover::OpeningBalance opening = carryover::openingBalance(account.amount);

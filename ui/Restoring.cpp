@@ -3,7 +3,7 @@
 #include "data/u_dm.h"
 #include "ui/DialogService.h"
 #include "ui/PathIdentity.h"
-#include "ui/TargetRestore.h"
+#include "carryover/TargetRestore.h"
 #include "ui/TransferGuard.h"
 #include "ui/u_L_Devir.h"
 

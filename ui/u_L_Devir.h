@@ -6,7 +6,7 @@
 #include "ui/DialogService.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/ProgressBar.h"
-#include "ui/TargetBackup.h"
+#include "carryover/TargetBackup.h"
 
 #include <QDateTime>
 #include <QList>

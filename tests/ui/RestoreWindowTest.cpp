@@ -3,7 +3,7 @@
 #include "tests/fixtures/SharedServer.h"
 #include "tests/ui/UiTest.h"
 #include "tests/ui/WindowHarness.h"
-#include "ui/TargetRestore.h"
+#include "carryover/TargetRestore.h"
 
 #include <QDialog>
 #include <QFile>

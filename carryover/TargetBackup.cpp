@@ -1,4 +1,4 @@
-#include "ui/TargetBackup.h"
+#include "carryover/TargetBackup.h"
 
 #include "data/Connection.h"
 #include "data/DatabaseBackup.h"

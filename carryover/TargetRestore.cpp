@@ -1,4 +1,4 @@
-#include "ui/TargetRestore.h"
+#include "carryover/TargetRestore.h"
 
 #include "data/ColumnValue.h"
 #include "data/Connection.h"
