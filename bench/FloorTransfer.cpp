@@ -1,10 +1,10 @@
 #include "bench/FloorTransfer.h"
 
 #include "bench/RawClient.h"
-#include "data/CarryOver.h"
-#include "data/ParameterBinding.h"
-#include "data/Schema.h"
-#include "data/SqlParameterScanner.h"
+#include "data/domain/CarryOver.h"
+#include "data/domain/Schema.h"
+#include "data/sets/ParameterBinding.h"
+#include "data/values/SqlParameterScanner.h"
 #include "tools/builder/TestDatabase.h"
 
 #include <QElapsedTimer>

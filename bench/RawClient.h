@@ -4,7 +4,7 @@
 // building source databases and the floor program, with the fixtures'
 // descriptor areas. Nothing here converts values beyond what a caller asks
 // for, so the floor pays only for the statements themselves.
-#include "data/ClientLibrary.h"
+#include "data/client/ClientLibrary.h"
 #include "tools/builder/FixtureDescriptorArea.h"
 
 #include <ibase.h>

@@ -1,7 +1,7 @@
 #include "bench/WindowTransfer.h"
 
 #include "bench/AnsweringDialogs.h"
-#include "data/u_dm.h"
+#include "data/domain/u_dm.h"
 #include "tools/builder/TestDatabase.h"
 #include "ui/u_L_Devir.h"
 

@@ -1,7 +1,7 @@
 #include "carryover/CarriedRows.h"
 
-#include "data/CarryOver.h"
-#include "data/DataSet.h"
+#include "data/domain/CarryOver.h"
+#include "data/sets/DataSet.h"
 
 CarriedRows::CarriedRows(const korvat::DataSet& source, const korvat::DataSet& target, const QString& column)
 {

@@ -4,7 +4,7 @@
 #include "carryover/SourceWalk.h"
 #include "carryover/TransferProgress.h"
 #include "carryover/TransferScope.h"
-#include "data/u_dm.h"
+#include "data/domain/u_dm.h"
 
 namespace korvat::carryover {
 

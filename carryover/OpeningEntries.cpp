@@ -1,7 +1,7 @@
 #include "carryover/OpeningEntries.h"
 
-#include "data/FreeStatement.h"
-#include "data/u_dm.h"
+#include "data/domain/u_dm.h"
+#include "data/sets/FreeStatement.h"
 
 namespace korvat::carryover {
 

@@ -1,7 +1,7 @@
 #include "carryover/RowCopy.h"
 
 #include "carryover/TransferProgress.h"
-#include "data/EditableDataSet.h"
+#include "data/sets/EditableDataSet.h"
 
 RowCopy::RowCopy(const korvat::DataSet& source, korvat::EditableDataSet& target,
                  std::span<const korvat::carryover::CopiedColumn> columns)

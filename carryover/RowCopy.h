@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/CarryOver.h"
+#include "data/domain/CarryOver.h"
 
 #include <span>
 #include <vector>

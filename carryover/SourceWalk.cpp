@@ -2,8 +2,8 @@
 
 #include "carryover/TransferProgress.h"
 #include "carryover/TransferScope.h"
-#include "data/DataSet.h"
-#include "data/Field.h"
+#include "data/sets/DataSet.h"
+#include "data/sets/Field.h"
 
 namespace korvat::carryover {
 

@@ -1,9 +1,9 @@
 #include "carryover/TargetBackup.h"
 
-#include "data/Connection.h"
-#include "data/DatabaseBackup.h"
-#include "data/Errors.h"
-#include "data/FileFaults.h"
+#include "data/client/Connection.h"
+#include "data/client/DatabaseBackup.h"
+#include "data/values/Errors.h"
+#include "data/values/FileFaults.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "carryover/TargetRestore.h"
 
-#include "data/ColumnValue.h"
-#include "data/Connection.h"
-#include "data/DatabaseRestore.h"
-#include "data/Statement.h"
-#include "data/Transaction.h"
+#include "data/client/ColumnValue.h"
+#include "data/client/Connection.h"
+#include "data/client/DatabaseRestore.h"
+#include "data/client/Statement.h"
+#include "data/client/Transaction.h"
 
 #include <QDir>
 #include <QFile>

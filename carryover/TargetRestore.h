@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Errors.h"
+#include "data/values/Errors.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "carryover/TransferScope.h"
 
-#include "data/DataSet.h"
-#include "data/ErrorText.h"
-#include "data/Errors.h"
-#include "data/Transaction.h"
+#include "data/client/Transaction.h"
+#include "data/sets/DataSet.h"
+#include "data/values/ErrorText.h"
+#include "data/values/Errors.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Savepoint.h"
+#include "data/client/Savepoint.h"
 
 #include <QString>
 

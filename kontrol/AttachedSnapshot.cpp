@@ -2,8 +2,8 @@
 
 #include "kontrol/KontrolError.h"
 
-#include "data/Connection.h"
-#include "data/Errors.h"
+#include "data/client/Connection.h"
+#include "data/values/Errors.h"
 
 namespace korvat::kontrol {
 

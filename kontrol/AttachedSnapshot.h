@@ -2,7 +2,7 @@
 
 #include "kontrol/DatabaseReader.h"
 
-#include "data/Transaction.h"
+#include "data/client/Transaction.h"
 
 namespace korvat::kontrol {
 

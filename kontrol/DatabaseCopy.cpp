@@ -1,7 +1,7 @@
 #include "kontrol/DatabaseCopy.h"
 
-#include "data/Connection.h"
-#include "data/FileFaults.h"
+#include "data/client/Connection.h"
+#include "data/values/FileFaults.h"
 #include "kontrol/KontrolError.h"
 
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "kontrol/KontrolError.h"
 
-#include "data/Errors.h"
-#include "data/Statement.h"
+#include "data/client/Statement.h"
+#include "data/values/Errors.h"
 
 namespace korvat::kontrol {
 

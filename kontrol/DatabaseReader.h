@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/SqlDescriptorArea.h"
+#include "data/client/SqlDescriptorArea.h"
 
 #include <QString>
 #include <functional>

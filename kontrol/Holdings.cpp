@@ -1,6 +1,6 @@
 #include "kontrol/Holdings.h"
 
-#include "data/CarryOver.h"
+#include "data/domain/CarryOver.h"
 #include "kontrol/DatabaseReader.h"
 #include "kontrol/PackedValues.h"
 

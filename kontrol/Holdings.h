@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/FieldDef.h"
+#include "data/values/FieldDef.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -7,8 +7,8 @@
 #include "kontrol/Reconciliation.h"
 #include "kontrol/Report.h"
 
-#include "data/ClientLibrary.h"
-#include "data/Errors.h"
+#include "data/client/ClientLibrary.h"
+#include "data/values/Errors.h"
 
 #include <csignal>
 

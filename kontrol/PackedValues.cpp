@@ -1,7 +1,7 @@
 #include "kontrol/PackedValues.h"
 
-#include "data/ColumnValue.h"
-#include "data/FieldText.h"
+#include "data/client/ColumnValue.h"
+#include "data/values/FieldText.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/FieldDef.h"
-#include "data/RegionalSettings.h"
-#include "data/SqlDescriptorArea.h"
+#include "data/client/SqlDescriptorArea.h"
+#include "data/values/FieldDef.h"
+#include "data/values/RegionalSettings.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -2,8 +2,8 @@
 
 #include "kontrol/KontrolError.h"
 
-#include "data/ConnectionSettings.h"
-#include "data/Errors.h"
+#include "data/domain/ConnectionSettings.h"
+#include "data/values/Errors.h"
 
 namespace korvat::kontrol {
 

@@ -3,10 +3,10 @@
 #include "kontrol/DatabaseCopy.h"
 #include "kontrol/DatabaseReader.h"
 
-#include "data/ClientLibrary.h"
-#include "data/Connection.h"
-#include "data/SqlDescriptorArea.h"
-#include "data/Transaction.h"
+#include "data/client/ClientLibrary.h"
+#include "data/client/Connection.h"
+#include "data/client/SqlDescriptorArea.h"
+#include "data/client/Transaction.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "kontrol/Reconciliation.h"
 
-#include "data/CarryOver.h"
+#include "data/domain/CarryOver.h"
 #include "kontrol/PackedValues.h"
 
 #include <QHash>

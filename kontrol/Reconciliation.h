@@ -4,7 +4,7 @@
 #include "kontrol/Holdings.h"
 #include "kontrol/Options.h"
 
-#include "data/RegionalSettings.h"
+#include "data/values/RegionalSettings.h"
 
 #include <QDate>
 #include <QTime>

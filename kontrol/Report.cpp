@@ -4,7 +4,7 @@
 #include "kontrol/KontrolError.h"
 #include "kontrol/PackedValues.h"
 
-#include "data/FileFaults.h"
+#include "data/values/FileFaults.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -79,8 +79,8 @@ for package in libqt6core6 libqt6gui6 libqt6widgets6 libfbclient2 firebird3.0-se
 done
 # The name the program opens must resolve through the loader's cache, and
 # the package holding it, like the one holding the engine, must be a dependency.
-client=$(sed -n 's/.*defaultFileName = "\([^"]*\)".*/\1/p' data/ClientLibrary.h)
-[[ -n $client ]] || fail "no defaultFileName in data/ClientLibrary.h"
+client=$(sed -n 's/.*defaultFileName = "\([^"]*\)".*/\1/p' data/client/ClientLibrary.h)
+[[ -n $client ]] || fail "no defaultFileName in data/client/ClientLibrary.h"
 client_path=$(ldconfig -p | awk -v name="$client" '$1 == name && /x86-64/ && !found {print $NF; found = 1}')
 [[ -n $client_path ]] || fail "$client is not in the dynamic loader's cache"
 for file in "$(readlink -f "$client_path")" "$(dpkg -L firebird3.0-server-core | grep '/libEngine12\.so$')"; do

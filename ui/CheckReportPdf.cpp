@@ -5,7 +5,7 @@
 #include "kontrol/Report.h"
 #include "kontrol/Summary.h"
 
-#include "data/FileFaults.h"
+#include "data/values/FileFaults.h"
 
 #include <QFontMetrics>
 #include <QPageLayout>

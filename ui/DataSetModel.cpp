@@ -1,9 +1,9 @@
 #include "ui/DataSetModel.h"
 
-#include "data/DataSet.h"
-#include "data/EditableDataSet.h"
-#include "data/Errors.h"
-#include "data/Field.h"
+#include "data/sets/DataSet.h"
+#include "data/sets/EditableDataSet.h"
+#include "data/sets/Field.h"
+#include "data/values/Errors.h"
 
 #include <QtDebug>
 #include <algorithm>

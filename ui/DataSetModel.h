@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DataSetObserver.h"
+#include "data/sets/DataSetObserver.h"
 #include "ui/GridColumns.h"
 
 #include <QAbstractTableModel>

@@ -1,8 +1,8 @@
 #include "ui/ErrorDisplay.h"
 #include "ui/ApplicationTitle.h"
 
+#include "data/values/ErrorText.h"
 #include "ui/DialogService.h"
-#include "data/ErrorText.h"
 
 #include <QApplication>
 #include <QWidget>

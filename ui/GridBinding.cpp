@@ -1,7 +1,7 @@
 #include "ui/GridBinding.h"
 
-#include "data/DataSource.h"
-#include "data/EditableDataSet.h"
+#include "data/sets/DataSource.h"
+#include "data/sets/EditableDataSet.h"
 #include "ui/DataSetModel.h"
 #include "ui/IndicatorHeader.h"
 

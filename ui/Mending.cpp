@@ -4,7 +4,7 @@
 // like a transfer. The window asks, shows and paints.
 #include "carryover/Mending.h"
 #include "carryover/TransferScope.h"
-#include "data/u_dm.h"
+#include "data/domain/u_dm.h"
 #include "kontrol/Kontrol.h"
 #include "ui/DialogService.h"
 #include "ui/KontrolDialog.h"

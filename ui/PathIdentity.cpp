@@ -1,6 +1,6 @@
 #include "ui/PathIdentity.h"
 
-#include "data/Connection.h"
+#include "data/client/Connection.h"
 
 #include <QFile>
 #include <QFileInfo>

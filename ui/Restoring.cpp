@@ -1,9 +1,9 @@
 // The window's way back from a carry-over: a backup of the target, taken
 // before a session first wrote into it, brought back in the target's place.
-#include "data/u_dm.h"
+#include "carryover/TargetRestore.h"
+#include "data/domain/u_dm.h"
 #include "ui/DialogService.h"
 #include "ui/PathIdentity.h"
-#include "carryover/TargetRestore.h"
 #include "ui/TransferGuard.h"
 #include "ui/u_L_Devir.h"
 

@@ -1,6 +1,6 @@
 #include "ui/Startup.h"
 
-#include "data/ErrorText.h"
+#include "data/values/ErrorText.h"
 #include "ui/TerminationSignals.h"
 #include "ui/u_L_Devir.h"
 

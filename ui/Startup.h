@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/u_dm.h"
+#include "data/domain/u_dm.h"
 #include "ui/DialogService.h"
 
 class QApplication;

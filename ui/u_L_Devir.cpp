@@ -1,7 +1,7 @@
 #include "ui/u_L_Devir.h"
 #include "ui/TransferGuard.h"
 
-#include "data/u_dm.h"
+#include "data/domain/u_dm.h"
 #include "ui/GridBinding.h"
 #include "ui/GridColumns.h"
 #include "ui/PathIdentity.h"

@@ -1,7 +1,7 @@
 // A failed press keeps its error's kind under the lines that name the row.
 #include "carryover/TransferScope.h"
-#include "data/ErrorText.h"
-#include "data/Errors.h"
+#include "data/values/ErrorText.h"
+#include "data/values/Errors.h"
 #include "tests/fixtures/TestWorkspace.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "data/ClientLibrary.h"
-#include "data/Errors.h"
-#include "data/u_dm.h"
+#include "data/client/ClientLibrary.h"
+#include "data/domain/u_dm.h"
+#include "data/values/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "data/DatabaseUser.h"
-#include "data/SqlDescriptorArea.h"
+#include "data/client/DatabaseUser.h"
+#include "data/client/SqlDescriptorArea.h"
 #include "tests/data/DataTestSupport.h"
 #include "tools/builder/TestDatabase.h"
 

@@ -1,4 +1,4 @@
-#include "data/u_dm.h"
+#include "data/domain/u_dm.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/fixtures/SharedServer.h"
 #include "tools/builder/TestDatabase.h"

@@ -4,14 +4,14 @@
 // with its transaction, on a new target file if wanted, and a check of an
 // error's exact message.
 
-#include "data/ClientCallCounts.h"
-#include "data/ClientLibrary.h"
-#include "data/Connection.h"
-#include "data/ConnectionSettings.h"
-#include "data/DatabaseUser.h"
-#include "data/Errors.h"
-#include "data/Statement.h"
-#include "data/Transaction.h"
+#include "data/client/ClientCallCounts.h"
+#include "data/client/ClientLibrary.h"
+#include "data/client/Connection.h"
+#include "data/client/DatabaseUser.h"
+#include "data/client/Statement.h"
+#include "data/client/Transaction.h"
+#include "data/domain/ConnectionSettings.h"
+#include "data/values/Errors.h"
 #include "tests/fixtures/TestWorkspace.h"
 
 #include <gtest/gtest.h>

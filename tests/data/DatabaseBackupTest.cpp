@@ -1,6 +1,6 @@
 // Firebird's own backup through the services API, restored by gbak into a
 // new file that must hold what the database held.
-#include "data/DatabaseBackup.h"
+#include "data/client/DatabaseBackup.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/fixtures/SharedServer.h"
 

@@ -1,7 +1,7 @@
 // Firebird's own restore through the services API, the backup streamed to
 // the service from here, into a new file that must hold what the backup held.
-#include "data/DatabaseRestore.h"
-#include "data/DatabaseBackup.h"
+#include "data/client/DatabaseRestore.h"
+#include "data/client/DatabaseBackup.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/fixtures/SharedServer.h"
 

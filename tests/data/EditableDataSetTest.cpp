@@ -1,6 +1,6 @@
 // The target data sets: fields made from the result, rows appended and
 // posted with generator keys, failed posts, refresh, editing and deleting.
-#include "data/u_dm.h"
+#include "data/domain/u_dm.h"
 #include "tests/data/DataTestSupport.h"
 #include "tools/builder/TestDatabase.h"
 

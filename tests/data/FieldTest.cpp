@@ -1,8 +1,8 @@
 // Fields set from text and read back: the empty-text rule, the conversion
 // messages and the generator's name in its statement.
-#include "data/EditableDataSet.h"
-#include "data/TableInfo.h"
-#include "data/u_dm.h"
+#include "data/domain/u_dm.h"
+#include "data/sets/EditableDataSet.h"
+#include "data/sets/TableInfo.h"
 #include "tests/data/DataTestSupport.h"
 #include "tools/builder/TestDatabase.h"
 

@@ -1,6 +1,6 @@
-#include "data/FieldText.h"
-#include "data/AnsiCodePage.h"
-#include "data/NameFolding.h"
+#include "data/values/FieldText.h"
+#include "data/values/AnsiCodePage.h"
+#include "data/values/NameFolding.h"
 
 #include <gtest/gtest.h>
 

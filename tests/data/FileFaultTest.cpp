@@ -2,8 +2,8 @@
 // Turkish line that names the file and what to do, the server's or the
 // system's own text on the lines after it, and keeps its kind. Run as an
 // ordinary user with a small disk of its own (tests/fixtures/as_ordinary_user.sh).
-#include "data/DatabaseBackup.h"
-#include "data/FileFaults.h"
+#include "data/client/DatabaseBackup.h"
+#include "data/values/FileFaults.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/fixtures/FileFaultFixtures.h"
 

@@ -1,12 +1,12 @@
 // The free statement against real databases: what an opening entry sends is
 // read back from the file, so every binding rule is checked by the server.
-#include "data/FreeStatement.h"
-#include "data/ClientCallCounts.h"
-#include "data/ClientLibrary.h"
-#include "data/Connection.h"
-#include "data/Errors.h"
-#include "data/ParameterBinding.h"
-#include "data/Transaction.h"
+#include "data/sets/FreeStatement.h"
+#include "data/client/ClientCallCounts.h"
+#include "data/client/ClientLibrary.h"
+#include "data/client/Connection.h"
+#include "data/client/Transaction.h"
+#include "data/sets/ParameterBinding.h"
+#include "data/values/Errors.h"
 #include "tests/data/DataTestSupport.h"
 #include "tools/builder/TestDatabase.h"
 

@@ -1,5 +1,5 @@
-#include "data/ParameterBlocks.h"
-#include "data/Errors.h"
+#include "data/client/ParameterBlocks.h"
+#include "data/values/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The source queries: fixed field lists bound by name, rows fetched one at a
 // time, walking, text forms, and the source read transaction.
-#include "data/u_dm.h"
+#include "data/domain/u_dm.h"
 #include "tests/data/DataTestSupport.h"
 #include "tools/builder/TestDatabase.h"
 

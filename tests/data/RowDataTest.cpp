@@ -1,4 +1,4 @@
-#include "data/RowData.h"
+#include "data/sets/RowData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The data sets' statements as the target's tables expect them, line by line.
-#include "data/Schema.h"
+#include "data/domain/Schema.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/SqlParameterScanner.h"
+#include "data/values/SqlParameterScanner.h"
 
 #include <gtest/gtest.h>
 

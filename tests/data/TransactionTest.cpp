@@ -1,4 +1,4 @@
-#include "data/DatabaseUser.h"
+#include "data/client/DatabaseUser.h"
 #include "tests/data/DataTestSupport.h"
 #include "tools/builder/TestDatabase.h"
 

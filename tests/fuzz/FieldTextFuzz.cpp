@@ -1,7 +1,7 @@
 // Fuzzes the text forms: whatever text parses as a number must survive a
 // round trip through its own text form, under both decimal separators, and
 // every finite double written must read back as the same 15 digits.
-#include "data/FieldText.h"
+#include "data/values/FieldText.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Fuzzes the statement-parameter scanner: any text scans, every parameter
 // has a name and becomes one question mark, and the text sent to the server
 // holds no parameter of its own.
-#include "data/SqlParameterScanner.h"
+#include "data/values/SqlParameterScanner.h"
 
 #include <cstdint>
 #include <cstdlib>

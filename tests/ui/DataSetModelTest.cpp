@@ -1,5 +1,5 @@
 #include "ui/DataSetModel.h"
-#include "data/u_dm.h"
+#include "data/domain/u_dm.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/ui/UiTest.h"
 #include "ui/GridBinding.h"

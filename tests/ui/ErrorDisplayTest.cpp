@@ -1,5 +1,5 @@
 #include "ui/ErrorDisplay.h"
-#include "data/Errors.h"
+#include "data/values/Errors.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTest.h"
 

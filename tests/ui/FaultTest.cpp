@@ -1,7 +1,7 @@
 // The program under faults and bad input, through the window on real
 // databases: each case checks what the operator is shown, that the window
 // goes on, and what the databases hold afterwards.
-#include "data/FileFaults.h"
+#include "data/values/FileFaults.h"
 #include "tests/fixtures/FileFaultFixtures.h"
 #include "tests/fixtures/SharedServer.h"
 #include "tests/ui/UiTest.h"

@@ -1,11 +1,11 @@
 // Bringing a backup back in the target's place, without a window: the data
 // module's target, real files, the embedded engine and a loopback server.
 #include "carryover/TargetRestore.h"
-#include "data/DatabaseBackup.h"
+#include "carryover/TargetBackup.h"
+#include "data/client/DatabaseBackup.h"
 #include "tests/fixtures/SharedServer.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/ui/UiTest.h"
-#include "carryover/TargetBackup.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The three transfers end to end through the window, on real database files,
 // with the target checked row by row afterwards.
-#include "data/ClientCallCounts.h"
+#include "data/client/ClientCallCounts.h"
 #include "tests/fixtures/SharedServer.h"
 #include "tests/ui/UiTest.h"
 #include "tests/ui/WindowHarness.h"

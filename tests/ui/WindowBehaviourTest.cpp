@@ -1,4 +1,4 @@
-#include "data/Errors.h"
+#include "data/values/Errors.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "tests/ui/UiTest.h"
 #include "ui/u_L_Devir.h"

@@ -4,7 +4,7 @@
 // target stays apart from the target the test chooses, the data module `dm`
 // and the window with scripted dialogs, as the program puts them together.
 
-#include "data/u_dm.h"
+#include "data/domain/u_dm.h"
 #include "tests/fixtures/SharedServer.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/ui/ScriptedDialogs.h"
