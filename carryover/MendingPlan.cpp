@@ -22,69 +22,70 @@ QString leftReasonText(LeftReason reason)
 }
 
 MendingPlan::MendingPlan(const std::vector<Difference>& differences, const CarriedWithEntry& withEntry)
+    : m_withEntry(withEntry)
 {
     // A code the target holds twice is the operator's to sort out: which of
     // the rows and entries is the carried one, nothing tells.
-    std::array<QSet<QString>, 3> doubled;
     for (const Difference& d : differences)
         if (d.kind == DifferenceKind::CarriedTwice)
-            doubled[std::size_t(d.area)].insert(d.code);
+            m_doubled[std::size_t(d.area)].insert(d.code);
+    for (const Difference& d : differences)
+        plan(d);
+}
 
-    // A row that differs in several ways is left once, for its first reason.
-    std::array<QSet<QString>, 3> leftCodes;
-    for (const Difference& d : differences) {
-        AreaMending& plan = m_areas[std::size_t(d.area)];
-        const auto leaveRow = [&](LeftReason reason) {
-            if (d.code.isEmpty() || !leftCodes[std::size_t(d.area)].contains(d.code)) {
-                leftCodes[std::size_t(d.area)].insert(d.code);
-                leave(reason);
-            }
-        };
-        if (d.kind == DifferenceKind::TotalDiffers) {
-            leave(LeftReason::TotalDiffers);
-            continue;
-        }
-        if (d.kind == DifferenceKind::StrayEntry || d.kind == DifferenceKind::UnexpectedEntry) {
-            leave(LeftReason::ExtraEntry);
-            continue;
-        }
-        if (d.code.isEmpty()) {
-            leave(LeftReason::NoCode);
-            continue;
-        }
-        if (doubled[std::size_t(d.area)].contains(d.code)) {
-            leaveRow(LeftReason::DoubledCode);
-            continue;
-        }
-        switch (d.kind) {
-        case DifferenceKind::Missing:
-            plan.rowsToCarry.insert(d.code);
-            if (d.area != Area::Groups && withEntry && withEntry(d.area, d.code))
-                plan.rowsWithEntry.insert(d.code);
-            break;
-        case DifferenceKind::MissingEntry:
-            if (d.targetKey)
-                plan.entriesToWrite.insert(d.code, *d.targetKey);
-            else
-                leaveRow(LeftReason::EntryOnWrongRow);
-            break;
-        case DifferenceKind::EntryDiffers:
-        case DifferenceKind::WrongBalance:
-            // Only the row's one entry of the date is its opening entry
-            // beyond doubt, and only its amounts and type are set again.
-            if (!d.targetKey || !entryFieldNamed(d.field))
-                leaveRow(LeftReason::FieldsDiffer);
-            else if (d.entriesOnDate != 1)
-                leaveRow(LeftReason::UnclearEntry);
-            else
-                plan.entriesToCorrect.insert(d.code, *d.targetKey);
-            break;
-        case DifferenceKind::EntryOnWrongRow: leaveRow(LeftReason::EntryOnWrongRow); break;
-        case DifferenceKind::FieldDiffers:
-        case DifferenceKind::Inactive:
-        default: leaveRow(LeftReason::FieldsDiffer); break;
-        }
+void MendingPlan::plan(const Difference& d)
+{
+    if (d.kind == DifferenceKind::TotalDiffers)
+        leave(LeftReason::TotalDiffers);
+    else if (d.kind == DifferenceKind::StrayEntry || d.kind == DifferenceKind::UnexpectedEntry)
+        leave(LeftReason::ExtraEntry);
+    else if (d.code.isEmpty())
+        leave(LeftReason::NoCode);
+    else if (m_doubled[std::size_t(d.area)].contains(d.code))
+        leaveRow(d, LeftReason::DoubledCode);
+    else
+        planRow(d);
+}
+
+void MendingPlan::planRow(const Difference& d)
+{
+    AreaMending& plan = m_areas[std::size_t(d.area)];
+    switch (d.kind) {
+    case DifferenceKind::Missing:
+        plan.rowsToCarry.insert(d.code);
+        if (d.area != Area::Groups && m_withEntry && m_withEntry(d.area, d.code))
+            plan.rowsWithEntry.insert(d.code);
+        break;
+    case DifferenceKind::MissingEntry:
+        if (d.targetKey)
+            plan.entriesToWrite.insert(d.code, *d.targetKey);
+        else
+            leaveRow(d, LeftReason::EntryOnWrongRow);
+        break;
+    case DifferenceKind::EntryDiffers:
+    case DifferenceKind::WrongBalance:
+        // Only the row's one entry of the date is its opening entry beyond
+        // doubt, and only its amounts and type are set again.
+        if (!d.targetKey || !entryFieldNamed(d.field))
+            leaveRow(d, LeftReason::FieldsDiffer);
+        else if (d.entriesOnDate != 1)
+            leaveRow(d, LeftReason::UnclearEntry);
+        else
+            plan.entriesToCorrect.insert(d.code, *d.targetKey);
+        break;
+    case DifferenceKind::EntryOnWrongRow: leaveRow(d, LeftReason::EntryOnWrongRow); break;
+    default: leaveRow(d, LeftReason::FieldsDiffer); break;
     }
+}
+
+void MendingPlan::leaveRow(const Difference& d, LeftReason reason)
+{
+    // A row that differs in several ways is left once, for its first reason.
+    QSet<QString>& left = m_leftCodes[std::size_t(d.area)];
+    if (left.contains(d.code))
+        return;
+    left.insert(d.code);
+    leave(reason);
 }
 
 int MendingPlan::rowsToCarry() const

@@ -76,8 +76,14 @@ public:
     QString question(const QLocale& locale) const;
 
 private:
+    void plan(const kontrol::Difference& d);
+    void planRow(const kontrol::Difference& d);
     void leave(LeftReason reason) { ++m_left[reason]; }
+    void leaveRow(const kontrol::Difference& d, LeftReason reason);
 
+    CarriedWithEntry m_withEntry;
+    std::array<QSet<QString>, 3> m_doubled;    // codes the target holds twice
+    std::array<QSet<QString>, 3> m_leftCodes;  // rows already left to the operator
     std::array<AreaMending, 3> m_areas;
     std::map<LeftReason, int> m_left;
 };

@@ -124,61 +124,81 @@ private:
             rows.push_back(s);
         }
 
-        std::vector<Pair> pairs;
         counts.source = qint64(source.size());
         for (const MasterRow& row : target)
             if (!sourceByCode.contains(row.code))
                 ++counts.targetOnly;
-        for (const QByteArray& code : codes) {
-            const std::vector<int>& sources = sourceByCode[code];
-            const std::vector<int> targets = targetByCode.value(code);
-            std::vector<int> targetOf(sources.size(), -1);
-            std::vector<bool> used(targets.size(), false);
-            // Equal rows by their packed values, so a code that many rows
-            // share (an empty one) costs no more than distinct codes.
-            QHash<QByteArray, std::deque<int>> equalRows;
-            for (std::size_t t = 0; t < targets.size(); ++t)
-                equalRows[target[targets[t]].copied].push_back(int(t));
-            for (std::size_t s = 0; s < sources.size(); ++s) {
-                const auto found = equalRows.find(source[sources[s]].copied);
-                if (found == equalRows.end() || found->empty())
-                    continue;
-                targetOf[s] = found->front();
-                used[std::size_t(found->front())] = true;
-                found->pop_front();
-            }
-            std::size_t next = 0;
-            for (std::size_t s = 0; s < sources.size(); ++s) {
-                if (targetOf[s] >= 0)
-                    continue;
-                while (next < targets.size() && used[next])
-                    ++next;
-                if (next == targets.size())
-                    break;
-                targetOf[s] = int(next);
-                used[next] = true;
-                compareFields(area, source[sources[s]], target[targets[next]], columns);
-            }
-            for (std::size_t s = 0; s < sources.size(); ++s) {
-                if (targetOf[s] < 0) {
-                    ++counts.missing;
-                    report(DifferenceKind::Missing, area, &source[sources[s]]);
-                } else {
-                    ++counts.found;
-                    pairs.push_back({sources[s], targets[targetOf[s]]});
-                }
-            }
-            for (std::size_t t = 0; t < targets.size(); ++t) {
-                if (used[t])
-                    continue;
-                ++counts.extra;
-                const MasterRow& copy = target[targets[t]];
-                report(DifferenceKind::CarriedTwice, area, &copy, QStringLiteral("anahtar"), QString(),
-                       QString::number(copy.key));
-                pairs.push_back({sources.back(), targets[t]});
+        std::vector<Pair> pairs;
+        const Rows rows{area, source, target, columns};
+        for (const QByteArray& code : codes)
+            matchCode(rows, sourceByCode[code], targetByCode.value(code), counts, pairs);
+        return pairs;
+    }
+
+    // The rows of one kind being matched.
+    struct Rows {
+        Area area;
+        const std::vector<MasterRow>& source;
+        const std::vector<MasterRow>& target;
+        const QStringList& columns;
+    };
+
+    // Matches the source and target rows of one code (their indexes).
+    void matchCode(const Rows& rows, const std::vector<int>& sources, const std::vector<int>& targets,
+                   RowCounts& counts, std::vector<Pair>& pairs)
+    {
+        std::vector<int> targetOf(sources.size(), -1);
+        std::vector<bool> used(targets.size(), false);
+        pairEqualRows(rows, sources, targets, targetOf, used);
+        std::size_t next = 0;
+        for (std::size_t s = 0; s < sources.size(); ++s) {
+            if (targetOf[s] >= 0)
+                continue;
+            while (next < targets.size() && used[next])
+                ++next;
+            if (next == targets.size())
+                break;
+            targetOf[s] = int(next);
+            used[next] = true;
+            compareFields(rows.area, rows.source[sources[s]], rows.target[targets[next]], rows.columns);
+        }
+        for (std::size_t s = 0; s < sources.size(); ++s) {
+            if (targetOf[s] < 0) {
+                ++counts.missing;
+                report(DifferenceKind::Missing, rows.area, &rows.source[sources[s]]);
+            } else {
+                ++counts.found;
+                pairs.push_back({sources[s], targets[targetOf[s]]});
             }
         }
-        return pairs;
+        for (std::size_t t = 0; t < targets.size(); ++t) {
+            if (used[t])
+                continue;
+            ++counts.extra;
+            const MasterRow& copy = rows.target[targets[t]];
+            report(DifferenceKind::CarriedTwice, rows.area, &copy, QStringLiteral("anahtar"), QString(),
+                   QString::number(copy.key));
+            pairs.push_back({sources.back(), targets[t]});
+        }
+    }
+
+    // Equal rows by their packed values, so a code that many rows share (an
+    // empty one) costs no more than distinct codes.
+    static void pairEqualRows(const Rows& rows, const std::vector<int>& sources,
+                              const std::vector<int>& targets, std::vector<int>& targetOf,
+                              std::vector<bool>& used)
+    {
+        QHash<QByteArray, std::deque<int>> equalRows;
+        for (std::size_t t = 0; t < targets.size(); ++t)
+            equalRows[rows.target[targets[t]].copied].push_back(int(t));
+        for (std::size_t s = 0; s < sources.size(); ++s) {
+            const auto found = equalRows.find(rows.source[sources[s]].copied);
+            if (found == equalRows.end() || found->empty())
+                continue;
+            targetOf[s] = found->front();
+            used[std::size_t(found->front())] = true;
+            found->pop_front();
+        }
     }
 
     void compareFields(Area area, const MasterRow& source, const MasterRow& target,

@@ -84,9 +84,10 @@ QString describe(const Difference& difference)
 
 }  // namespace
 
-void writeSummary(QTextStream& out, const Options& options, const Outcome& outcome)
+namespace {
+
+void writeHeading(QTextStream& out, const Options& options, const Outcome& outcome)
 {
-    const Totals& totals = outcome.totals;
     out << "Korvat Kontrol\n";
     out << "Kaynak: " << options.source << '\n';
     out << "Hedef:  " << options.target << '\n';
@@ -96,7 +97,10 @@ void writeSummary(QTextStream& out, const Options& options, const Outcome& outco
         << (options.date ? QString() : QStringLiteral(" (hedefteki en yeni açılış hareketlerinden)")) << '\n';
     out << "Stok açılış hareketleri: " << stockOptionsText(outcome.stockEntries, outcome.optionsOrigin)
         << "\n\n";
+}
 
+void writeCounts(QTextStream& out, const Totals& totals)
+{
     out << label(QString()) << cell(QStringLiteral("Kaynak"), 10) << cell(QStringLiteral("Hedefte"), 10)
         << cell(QStringLiteral("Eksik"), 8) << cell(QStringLiteral("Fazla"), 8) << '\n';
     const auto rows = [&out](const QString& name, const RowCounts& counts) {
@@ -115,7 +119,10 @@ void writeSummary(QTextStream& out, const Options& options, const Outcome& outco
     out << label(QStringLiteral("Cari açılış hareketleri")) << cell(totals.accountEntries.expected, 10)
         << cell(totals.accountEntries.found, 10) << '\n';
     out << '\n';
+}
 
+void writeSums(QTextStream& out, const Totals& totals)
+{
     const auto sum = [&out](const QString& name, const QString& source, const QString& target,
                             const QString& verdict = {}) {
         out << label(name) << cell(source, 22) << cell(target, 22);
@@ -139,7 +146,10 @@ void writeSummary(QTextStream& out, const Options& options, const Outcome& outco
         amountText(totals.targetBalance()), balanceVerdict(totals));
     out << "Aktarılmayan pasif kayıtlar: " << totals.inactiveCards << " stok kartı, "
         << totals.inactiveAccounts << " cari hesap\n\n";
+}
 
+void writeKinds(QTextStream& out, const Outcome& outcome)
+{
     if (outcome.differences.empty()) {
         out << "Fark yok.\n";
     } else {
@@ -152,6 +162,16 @@ void writeSummary(QTextStream& out, const Options& options, const Outcome& outco
             out << "  " << label(differenceLabel(DifferenceKind(kind.first), Area(kind.second))) << ' '
                 << cell(count, 8) << '\n';
     }
+}
+
+}  // namespace
+
+void writeSummary(QTextStream& out, const Options& options, const Outcome& outcome)
+{
+    writeHeading(out, options, outcome);
+    writeCounts(out, outcome.totals);
+    writeSums(out, outcome.totals);
+    writeKinds(out, outcome);
     if (!outcome.date)
         out << "Not: hedefte aktarılmış kayıtlara ait açılış hareketi bulunamadı; tarihi --tarih ile "
                "verin.\n";

@@ -86,6 +86,14 @@ KontrolDialog::KontrolDialog(QWidget* parent, DialogService& dialogs, Mend mend)
 void KontrolDialog::setRecord(const CheckRecord& record)
 {
     m_record = record;
+    showHeading(record);
+    showSummary(record.outcome.totals);
+    showDifferences(record.outcome);
+    mendButton->setEnabled(!record.outcome.differences.empty());
+}
+
+void KontrolDialog::showHeading(const CheckRecord& record)
+{
     const korvat::kontrol::Outcome& outcome = record.outcome;
     QStringList lines = {
         QStringLiteral("Kaynak: %1").arg(record.source),
@@ -108,9 +116,11 @@ void KontrolDialog::setRecord(const CheckRecord& record)
     if (record.pendingUnseen)
         lines << QStringLiteral("Hedefte henüz kaydedilmemiş satırlar var; kontrol onları görmedi.");
     heading->setText(lines.join(QLatin1Char('\n')));
+}
 
-    const std::vector<korvat::kontrol::SummaryLine> summaryLines =
-        korvat::kontrol::summaryLines(outcome.totals);
+void KontrolDialog::showSummary(const korvat::kontrol::Totals& totals)
+{
+    const std::vector<korvat::kontrol::SummaryLine> summaryLines = korvat::kontrol::summaryLines(totals);
     summary->setRowCount(int(summaryLines.size()));
     QStringList labels;
     for (int row = 0; row < int(summaryLines.size()); ++row) {
@@ -129,7 +139,10 @@ void KontrolDialog::setRecord(const CheckRecord& record)
         }
     }
     summary->setVerticalHeaderLabels(labels);
+}
 
+void KontrolDialog::showDifferences(const korvat::kontrol::Outcome& outcome)
+{
     m_model->removeRows(0, m_model->rowCount());
     QStringList kinds;
     for (const korvat::kontrol::Difference& d : outcome.differences) {
@@ -147,7 +160,6 @@ void KontrolDialog::setRecord(const CheckRecord& record)
     kindFilter->addItems(kinds);
     kindFilter->blockSignals(false);
     filterByKind(QString());
-    mendButton->setEnabled(!outcome.differences.empty());
 }
 
 void KontrolDialog::filterByKind(const QString& label)

@@ -47,6 +47,9 @@ public:
     QPushButton* closeButton = nullptr;
 
 private:
+    void showHeading(const korvat::kontrol::CheckRecord& record);
+    void showSummary(const korvat::kontrol::Totals& totals);
+    void showDifferences(const korvat::kontrol::Outcome& outcome);
     void saveCsv();
     void savePdf();
     void mendDifferences();

@@ -86,31 +86,9 @@ std::optional<TargetBackupFile> chooseBackup(QWidget* owner, DialogService& dial
 
 void TL_Devir::GeriYukleClick()
 {
-    const QString hedef = edtHedefDatabase->text();
-    if (!dm || hedef.isEmpty() || !isAttachedAs(dm->IBDatabase2, hedef)) {
-        dialogs().messageBox(this, kCaption, QStringLiteral("Lütfen önce hedef database yi set ediniz"),
-                             DialogButtons::Ok, DialogIcon::None);
-        return;
-    }
-    const QList<TargetBackupFile> backups = backupsOf(dm->backupFolder(), dm->IBDatabase2.databaseName());
-    if (backups.isEmpty()) {
-        dialogs().messageBox(this, kCaption,
-                             QStringLiteral("Yedek klasöründe (%1) bu hedefin yedeği yok.")
-                                 .arg(QDir::toNativeSeparators(dm->backupFolder())),
-                             DialogButtons::Ok, DialogIcon::None);
-        return;
-    }
-    const std::optional<TargetBackupFile> chosen = chooseBackup(this, dialogs(), backups);
+    const std::optional<TargetBackupFile> chosen = geriYuklenecekYedek();
     if (!chosen)
         return;
-    const QString question = QStringLiteral("Hedef veritabanı şu yedeğe geri döndürülsün mü: %1 saat %2?\n"
-                                            "Bu yedekten sonra hedefe yazılan her şey kaybolur.")
-                                 .arg(dateOf(*chosen), timeOf(*chosen));
-    // Everything written since is lost: going on takes a deliberate press.
-    const QString restore = QStringLiteral("Geri yükle");
-    if (dialogs().choose(this, {kCaption, question, {restore, QStringLiteral("Vazgeç")}, 1, 1}) != 0)
-        return;
-
     RestoredTarget restored;
     std::exception_ptr failure;
     {
@@ -127,28 +105,10 @@ void TL_Devir::GeriYukleClick()
             failure = std::current_exception();
         }
     }
-    // The target attached again, restored or as it was: its grids show it, as after choosing it.
-    if (dm->IBDatabase2.connected() && !dm->Q_Grubu.active()) {
-        dm->IBTransaction1.setActive(true);
-        dm->Q_Grubu.open();
-        dm->Q_Stok.open();
-        dm->Q_Cari.open();
-    }
+    hedefiGoster();
     ProgressBar1->showPosition();
     if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const RestoreRefused& refused) {
-            dialogs().messageBox(this, kCaption, refused.message(), DialogButtons::Ok, DialogIcon::None);
-        } catch (const korvat::DataError& error) {
-            // Put back as it was, unless even that failed (the error then says where the original is).
-            const QString told =
-                dm->IBDatabase2.connected()
-                    ? QStringLiteral("Geri yükleme yapılamadı; hedef veritabanı olduğu gibi bırakıldı.\n%1")
-                          .arg(error.message())
-                    : error.message();
-            dialogs().messageBox(this, kCaption, told, DialogButtons::Ok, DialogIcon::Error);
-        }
+        geriYuklemeHatasiniGoster(failure);
         return;
     }
     const QLocale locale;
@@ -158,6 +118,63 @@ void TL_Devir::GeriYukleClick()
                              .arg(dateOf(*chosen), timeOf(*chosen), locale.toString(restored.groups),
                                   locale.toString(restored.cards), locale.toString(restored.accounts)),
                          DialogButtons::Ok, DialogIcon::None);
+}
+
+std::optional<TargetBackupFile> TL_Devir::geriYuklenecekYedek()
+{
+    const QString hedef = edtHedefDatabase->text();
+    if (!dm || hedef.isEmpty() || !isAttachedAs(dm->IBDatabase2, hedef)) {
+        dialogs().messageBox(this, kCaption, QStringLiteral("Lütfen önce hedef database yi set ediniz"),
+                             DialogButtons::Ok, DialogIcon::None);
+        return std::nullopt;
+    }
+    const QList<TargetBackupFile> backups = backupsOf(dm->backupFolder(), dm->IBDatabase2.databaseName());
+    if (backups.isEmpty()) {
+        dialogs().messageBox(this, kCaption,
+                             QStringLiteral("Yedek klasöründe (%1) bu hedefin yedeği yok.")
+                                 .arg(QDir::toNativeSeparators(dm->backupFolder())),
+                             DialogButtons::Ok, DialogIcon::None);
+        return std::nullopt;
+    }
+    const std::optional<TargetBackupFile> chosen = chooseBackup(this, dialogs(), backups);
+    if (!chosen)
+        return std::nullopt;
+    const QString question = QStringLiteral("Hedef veritabanı şu yedeğe geri döndürülsün mü: %1 saat %2?\n"
+                                            "Bu yedekten sonra hedefe yazılan her şey kaybolur.")
+                                 .arg(dateOf(*chosen), timeOf(*chosen));
+    // Everything written since is lost: going on takes a deliberate press.
+    const QString restore = QStringLiteral("Geri yükle");
+    if (dialogs().choose(this, {kCaption, question, {restore, QStringLiteral("Vazgeç")}, 1, 1}) != 0)
+        return std::nullopt;
+    return chosen;
+}
+
+void TL_Devir::hedefiGoster()
+{
+    // The target attached again, restored or as it was: its grids show it, as after choosing it.
+    if (dm->IBDatabase2.connected() && !dm->Q_Grubu.active()) {
+        dm->IBTransaction1.setActive(true);
+        dm->Q_Grubu.open();
+        dm->Q_Stok.open();
+        dm->Q_Cari.open();
+    }
+}
+
+void TL_Devir::geriYuklemeHatasiniGoster(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const RestoreRefused& refused) {
+        dialogs().messageBox(this, kCaption, refused.message(), DialogButtons::Ok, DialogIcon::None);
+    } catch (const korvat::DataError& error) {
+        // Put back as it was, unless even that failed (the error then says where the original is).
+        const QString told =
+            dm->IBDatabase2.connected()
+                ? QStringLiteral("Geri yükleme yapılamadı; hedef veritabanı olduğu gibi bırakıldı.\n%1")
+                      .arg(error.message())
+                : error.message();
+        dialogs().messageBox(this, kCaption, told, DialogButtons::Ok, DialogIcon::Error);
+    }
 }
 
 void TL_Devir::updateGeriYukleButton()

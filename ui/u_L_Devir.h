@@ -2,11 +2,12 @@
 
 #include "carryover/CarriedRows.h"
 #include "carryover/OpeningEntries.h"
+#include "carryover/TargetBackup.h"
+#include "carryover/TargetRestore.h"
 #include "kontrol/CheckRecord.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/ProgressBar.h"
-#include "carryover/TargetBackup.h"
 
 #include <QDateTime>
 #include <QList>
@@ -212,6 +213,11 @@ private:
     std::optional<korvat::kontrol::CheckRecord> farklariGider(const korvat::kontrol::CheckRecord& found);
     // "Kontrol" is enabled while both databases are chosen.
     void updateKontrolButton();
+    // "Geri yükle"'s steps: the backup chosen and confirmed, the target's
+    // data sets opened again, a failure told.
+    std::optional<TargetBackupFile> geriYuklenecekYedek();
+    void hedefiGoster();
+    void geriYuklemeHatasiniGoster(const std::exception_ptr& failure);
     void updateGeriYukleButton();
 
     void createPanel();

@@ -30,6 +30,63 @@ DatabaseRestore::DatabaseRestore(const Connection& connection)
 {
 }
 
+namespace {
+
+// What the service said to one query: how many bytes of the backup it
+// wants next, and whether it has more to do.
+struct ServiceAnswer {
+    qint64 wanted = 0;
+    bool more = false;
+};
+
+ServiceAnswer readAnswer(const std::array<char, 16384>& reply)
+{
+    ServiceAnswer answer;
+    for (std::size_t at = 0; at < reply.size() && reply[at] != isc_info_end;) {
+        const char item = reply[at++];
+        switch (item) {
+        case isc_info_svc_stdin:
+            if (at + 4 > reply.size())
+                throw unexpectedAnswer();
+            answer.wanted = qFromLittleEndian<quint32>(reply.data() + at);
+            at += 4;
+            answer.more = answer.more || answer.wanted > 0;
+            break;
+        case isc_info_svc_line: {
+            if (at + 2 > reply.size())
+                throw unexpectedAnswer();
+            const quint16 length = qFromLittleEndian<quint16>(reply.data() + at);
+            at += 2 + length;  // the restore's own report; its errors come as the status
+            answer.more = answer.more || length > 0;
+            break;
+        }
+        case isc_info_truncated:
+        case isc_info_data_not_ready:
+        case isc_info_svc_timeout: answer.more = true; break;
+        default: throw unexpectedAnswer();
+        }
+    }
+    return answer;
+}
+
+// The next piece of the backup as a send item, empty when none is wanted.
+QByteArray nextPiece(QIODevice& in, qint64 wanted)
+{
+    QByteArray send;
+    if (wanted <= 0)
+        return send;
+    QByteArray piece(std::min(wanted, kLargestPiece), Qt::Uninitialized);
+    const qint64 read = in.read(piece.data(), piece.size());
+    if (read < 0)
+        throw LayerError(QStringLiteral("Yedek dosyası okunamadı: %1").arg(in.errorString()));
+    piece.truncate(read);
+    appendLongItem(send, isc_info_svc_line, piece);
+    send.append(char(isc_info_end));
+    return send;
+}
+
+}  // namespace
+
 void DatabaseRestore::restore(QIODevice& in, const QString& path, const std::function<void()>& afterPiece)
 {
     ClientLibrary& client = *m_client;
@@ -55,55 +112,17 @@ void DatabaseRestore::restore(QIODevice& in, const QString& path, const std::fun
     // of the file. The service is done when it wants nothing and says nothing.
     const char items[] = {isc_info_svc_stdin, isc_info_svc_line};
     std::array<char, 16384> reply{};
-    QByteArray send;
-    qint64 wanted = 0;
-    for (;;) {
-        send.clear();
-        if (wanted > 0) {
-            QByteArray piece(std::min(wanted, kLargestPiece), Qt::Uninitialized);
-            const qint64 read = in.read(piece.data(), piece.size());
-            if (read < 0)
-                throw LayerError(QStringLiteral("Yedek dosyası okunamadı: %1").arg(in.errorString()));
-            piece.truncate(read);
-            appendLongItem(send, isc_info_svc_line, piece);
-            send.append(char(isc_info_end));
-        }
+    ServiceAnswer answer;
+    do {
+        const QByteArray send = nextPiece(in, answer.wanted);
         client.isc_service_query(status.get(), service.address(), nullptr,
                                  static_cast<unsigned short>(send.size()), send.constData(), sizeof items,
                                  items, static_cast<unsigned short>(reply.size()), reply.data());
         client.check(status.get());
         if (!send.isEmpty() && afterPiece)
             afterPiece();
-
-        wanted = 0;
-        bool more = false;
-        for (std::size_t at = 0; at < reply.size() && reply[at] != isc_info_end;) {
-            const char item = reply[at++];
-            switch (item) {
-            case isc_info_svc_stdin:
-                if (at + 4 > reply.size())
-                    throw unexpectedAnswer();
-                wanted = qFromLittleEndian<quint32>(reply.data() + at);
-                at += 4;
-                more = more || wanted > 0;
-                break;
-            case isc_info_svc_line: {
-                if (at + 2 > reply.size())
-                    throw unexpectedAnswer();
-                const quint16 length = qFromLittleEndian<quint16>(reply.data() + at);
-                at += 2 + length;  // the restore's own report; its errors come as the status
-                more = more || length > 0;
-                break;
-            }
-            case isc_info_truncated:
-            case isc_info_data_not_ready:
-            case isc_info_svc_timeout: more = true; break;
-            default: throw unexpectedAnswer();
-            }
-        }
-        if (!more)
-            break;
-    }
+        answer = readAnswer(reply);
+    } while (answer.more);
     service.reset();
 }
 
