@@ -5,6 +5,18 @@
 
 namespace korvat::carryover {
 
+FreeStatement& OpeningEntries::statement(const QString& first, const QString& second)
+{
+    // The text is written anew each time; one that comes out as the text
+    // prepared last keeps its preparation.
+    FreeStatement& qry = m_dm.qry;
+    qry.close();
+    qry.clearText();
+    qry.addLine(first);
+    qry.addLine(second);
+    return qry;
+}
+
 OpeningEntries::OpeningEntries(Tdm& dataModule, EntryOptions options)
     : m_dm(dataModule), m_options(std::move(options)), m_stockTime(stockEntryTime(m_options.day))
 {
@@ -19,11 +31,9 @@ bool OpeningEntries::writeStock(const QString& stokId)
 {
     if (!currentCardGetsEntry())
         return false;
-    FreeStatement& qry = m_dm.qry;
-    qry.close();
-    qry.clearText();
-    qry.addLine(QStringLiteral("insert into t_stok_hareket (stok_id,turu_id,kayit_id,fiyat,tarih,giren) "));
-    qry.addLine(QStringLiteral("values (:stok_id,:turu_id,:kayit_id,:fiyat,:tarih,:giren) "));
+    FreeStatement& qry =
+        statement(QStringLiteral("insert into t_stok_hareket (stok_id,turu_id,kayit_id,fiyat,tarih,giren) "),
+                  QStringLiteral("values (:stok_id,:turu_id,:kayit_id,:fiyat,:tarih,:giren) "));
     qry.paramByName(QStringLiteral("stok_id")).setAsString(stokId);
     qry.paramByName(QStringLiteral("turu_id")).setAsString(QString::number(kStockEntryType));
     qry.paramByName(QStringLiteral("kayit_id")).setAsString(QString::number(kStockEntryRecord));
@@ -35,11 +45,9 @@ bool OpeningEntries::writeStock(const QString& stokId)
 
 void OpeningEntries::correctStock(const QString& stokId)
 {
-    FreeStatement& qry = m_dm.qry;
-    qry.close();
-    qry.clearText();
-    qry.addLine(QStringLiteral("update t_stok_hareket set giren = :giren, fiyat = :fiyat "));
-    qry.addLine(QStringLiteral("where stok_id = :stok_id and %1").arg(openingStockEntryCondition()));
+    FreeStatement& qry =
+        statement(QStringLiteral("update t_stok_hareket set giren = :giren, fiyat = :fiyat "),
+                  QStringLiteral("where stok_id = :stok_id and %1").arg(openingStockEntryCondition()));
     qry.paramByName(QStringLiteral("stok_id")).setAsString(stokId);
     qry.paramByName(QStringLiteral("tarih")).setAsDateTime(m_stockTime);
     setStockAmounts();
@@ -48,11 +56,9 @@ void OpeningEntries::correctStock(const QString& stokId)
 
 void OpeningEntries::writeAccount(const QString& cariId)
 {
-    FreeStatement& qry = m_dm.qry;
-    qry.close();
-    qry.clearText();
-    qry.addLine(QStringLiteral("insert into t_dekont_hareket (cari_id,turu_id,tarih,giren,cikan) "));
-    qry.addLine(QStringLiteral("values (:cari_id,:turu_id,:tarih,:giren,:cikan) "));
+    FreeStatement& qry =
+        statement(QStringLiteral("insert into t_dekont_hareket (cari_id,turu_id,tarih,giren,cikan) "),
+                  QStringLiteral("values (:cari_id,:turu_id,:tarih,:giren,:cikan) "));
     qry.paramByName(QStringLiteral("cari_id")).setAsString(cariId);
     qry.paramByName(QStringLiteral("tarih")).setAsDateTime(m_options.accountTime);
     setAccountAmounts();
@@ -61,12 +67,9 @@ void OpeningEntries::writeAccount(const QString& cariId)
 
 void OpeningEntries::correctAccount(const QString& cariId)
 {
-    FreeStatement& qry = m_dm.qry;
-    qry.close();
-    qry.clearText();
-    qry.addLine(
-        QStringLiteral("update t_dekont_hareket set giren = :giren, cikan = :cikan, turu_id = :turu_id "));
-    qry.addLine(QStringLiteral("where cari_id = :cari_id and %1").arg(openingAccountEntryCondition()));
+    FreeStatement& qry = statement(
+        QStringLiteral("update t_dekont_hareket set giren = :giren, cikan = :cikan, turu_id = :turu_id "),
+        QStringLiteral("where cari_id = :cari_id and %1").arg(openingAccountEntryCondition()));
     qry.paramByName(QStringLiteral("cari_id")).setAsString(cariId);
     qry.paramByName(QStringLiteral("tarih")).setAsDateTime(accountEntryTime(m_options.accountTime));
     setAccountAmounts();

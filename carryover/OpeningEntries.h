@@ -8,6 +8,10 @@
 
 class Tdm;
 
+namespace korvat {
+class FreeStatement;
+}
+
 namespace korvat::carryover {
 
 // What the opening entries of one carry-over follow: which cards get one,
@@ -44,6 +48,8 @@ public:
     bool currentCardGetsEntry() const;
 
 private:
+    // The free statement, closed, with its text set to these two lines.
+    korvat::FreeStatement& statement(const QString& first, const QString& second);
     void setStockAmounts();
     void setAccountAmounts();
 

@@ -173,16 +173,29 @@ TEST_F(AppliedMending, theProductsOwnMovementsOfTheDayAreNeverCorrected)
     {
         TestDatabase target = workspace.attachTarget();
         const QVariant c1 = target.scalar(u"select CARI_ID from T_CARI where CARI_KODU = 'C1'"_s);
-        // A sale on account the product wrote that day, and the carried entry made wrong.
+        const QVariant k1 = target.scalar(u"select STOK_ID from T_STOK where STOK_KODU = 'K1'"_s);
+        // The product's own movements of that day, before and after the
+        // opening entries, and the carried entries made wrong.
         target.exec(
             u"insert into T_DEKONT_HAREKET (CARI_ID, TURU_ID, TARIH, GIREN, CIKAN) values (?, 1, ?, 40, 0)"_s,
             {c1, QDateTime(day, QTime(10, 15))});
+        target.exec(
+            u"insert into T_DEKONT_HAREKET (CARI_ID, TURU_ID, TARIH, GIREN, CIKAN) values (?, 2, ?, 0, 7)"_s,
+            {c1, QDateTime(day, QTime(23, 40))});
+        target.exec(
+            u"insert into T_STOK_HAREKET (STOK_ID, TURU_ID, KAYIT_ID, TARIH, GIREN) values (?, 8, 5, ?, 3)"_s,
+            {k1, QDateTime(day, QTime(0, 0))});
         target.exec(u"update T_DEKONT_HAREKET set GIREN = 99 where GIREN = 125.5"_s);
+        target.exec(u"update T_STOK_HAREKET set GIREN = 11 where KAYIT_ID = 1 and STOK_ID = ?"_s, {k1});
     }
     const carryover::MendingResult result = checkAndMend();
-    EXPECT_EQ(result.entriesCorrected, 1);
-    EXPECT_EQ(workspace.committed(u"select GIREN from T_DEKONT_HAREKET order by TARIH"_s),
-              (QList<QVariantList>{{40.0}, {125.5}}));
+    EXPECT_EQ(result.entriesCorrected, 2);
+    EXPECT_EQ(result.entriesWritten, 0);
+    EXPECT_EQ(workspace.committed(u"select GIREN, CIKAN from T_DEKONT_HAREKET order by TARIH"_s),
+              (QList<QVariantList>{{40.0, 0.0}, {125.5, 0.0}, {0.0, 7.0}}));
+    EXPECT_EQ(workspace.committed(u"select KAYIT_ID, GIREN from T_STOK_HAREKET where GIREN in (3, 10, 11) "
+                                  "order by KAYIT_ID"_s),
+              (QList<QVariantList>{{1, 10.0}, {5, 3.0}}));
 }
 
 }  // namespace
