@@ -55,7 +55,11 @@ QString optionsOriginText(OptionsOrigin origin)
 
 QString stockOptionsText(StockEntries mode, OptionsOrigin origin)
 {
-    return QStringLiteral("%1 (%2)").arg(stockEntriesText(mode), optionsOriginText(origin));
+    const QString text = stockEntriesText(mode);
+    // One pair of parentheses: "yok (stok bakiyesi aktarılmadı; hedeften okundu)".
+    if (text.endsWith(QLatin1Char(')')))
+        return text.chopped(1) + QStringLiteral("; %1)").arg(optionsOriginText(origin));
+    return QStringLiteral("%1 (%2)").arg(text, optionsOriginText(origin));
 }
 
 namespace {
@@ -125,7 +129,9 @@ void writeSums(QTextStream& out, const Totals& totals)
 {
     const auto sum = [&out](const QString& name, const QString& source, const QString& target,
                             const QString& verdict = {}) {
-        out << label(name) << cell(source, 22) << cell(target, 22);
+        out << label(name) << cell(source, 22);
+        if (!target.isEmpty())
+            out << cell(target, 22);
         if (!verdict.isEmpty())
             out << "  " << verdict;
         out << '\n';

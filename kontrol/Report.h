@@ -14,7 +14,8 @@ QString stockEntriesText(StockEntries mode);
 // Where the options came from, in words ("hedeften okundu").
 QString optionsOriginText(OptionsOrigin origin);
 
-// Both: "her aktif kart için (hedeften okundu)".
+// Both: "her aktif kart için (hedeften okundu)", "yok (stok bakiyesi
+// aktarılmadı; bu oturumdaki aktarımdan)".
 QString stockOptionsText(StockEntries mode, OptionsOrigin origin);
 
 // The summary table: counts, totals and differences per kind, then the

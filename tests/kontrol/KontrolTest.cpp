@@ -222,7 +222,7 @@ TEST_F(KontrolTest, withoutOptionsACarryOverWithoutBalancesChecksClean)
 {
     carryWithoutOptions({.stockBalances = false});
     EXPECT_EQ(run(), korvat::kontrol::Matches) << out.toStdString();
-    EXPECT_TRUE(out.contains(u"yok (stok bakiyesi aktarılmadı) (hedeften okundu)"_s)) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"yok (stok bakiyesi aktarılmadı; hedeften okundu)"_s)) << out.toStdString();
 }
 
 TEST_F(KontrolTest, optionsGivenOnTheCommandLineWinOverTheTargets)
