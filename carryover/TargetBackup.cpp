@@ -30,6 +30,16 @@ QString folderNotCreated(const QString& folder, int systemError)
 
 }  // namespace
 
+QString backupOwnerPath(const QString& backupPath)
+{
+    return backupPath + QStringLiteral(".hedef");
+}
+
+QString databaseFilePath(const QString& databaseName)
+{
+    return QFileInfo(databaseName.mid(databaseName.lastIndexOf(QLatin1Char(':')) + 1)).absoluteFilePath();
+}
+
 QString backupFilePath(const QString& folder, const QString& databaseName, const QDateTime& now)
 {
     // A server's "host/port:path" names its file after the last colon.
@@ -66,6 +76,13 @@ QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, 
     if (const QString failure = korvat::commitWhole(file, QStringLiteral("Yedek dosyası"));
         !failure.isEmpty())
         throw backupFailed(path, failure);
+    // Without its note the backup is still listed for every target of its
+    // name, as before the note was written: no reason to fail the transfer.
+    QSaveFile owner(backupOwnerPath(path));
+    if (owner.open(QIODevice::WriteOnly)) {
+        owner.write(databaseFilePath(target.databaseName()).toUtf8());
+        owner.commit();
+    }
     m_backedUpAttachment = target.attachmentNumber();
     return path;
 }

@@ -25,6 +25,14 @@ private:
     quint64 m_backedUpAttachment = 0;
 };
 
+// Beside each backup, "<backup>.hedef" names the database file it was taken
+// of, so that two targets of one name in different folders never take each
+// other's backups for their own.
+QString backupOwnerPath(const QString& backupPath);
+// The database file a database name stands for: its path, also when it is
+// reached through a server on this machine ("localhost/3050:/veri/X.FDB").
+QString databaseFilePath(const QString& databaseName);
+
 // The backup's file: the database's name and the time ("KORVAT-20261231-2157.fbk"),
 // with "-2", "-3" ... when a file of that name exists already.
 QString backupFilePath(const QString& folder, const QString& databaseName, const QDateTime& now);

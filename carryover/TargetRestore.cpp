@@ -1,5 +1,7 @@
 #include "carryover/TargetRestore.h"
 
+#include "carryover/TargetBackup.h"
+
 #include "data/client/ColumnValue.h"
 #include "data/client/Connection.h"
 #include "data/client/DatabaseRestore.h"
@@ -121,6 +123,20 @@ QString targetHeldMessage()
         "O programı kapatıp yeniden deneyin.");
 }
 
+namespace {
+
+// Whether a backup was taken of this database: by the note beside it, or,
+// where it has none, by its name alone.
+bool takenOf(const QString& backupPath, const QString& databaseName)
+{
+    QFile owner(backupOwnerPath(backupPath));
+    if (!owner.open(QIODevice::ReadOnly))
+        return true;
+    return QString::fromUtf8(owner.readAll()) == databaseFilePath(databaseName);
+}
+
+}  // namespace
+
 QList<TargetBackupFile> backupsOf(const QString& folder, const QString& databaseName)
 {
     // As backupFilePath names them: "<file>-yyyyMMdd-HHmm.fbk", "-2", "-3" ... after it.
@@ -139,7 +155,7 @@ QList<TargetBackupFile> backupsOf(const QString& folder, const QString& database
         if (!match.hasMatch())
             continue;
         const QDateTime made = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMdd-HHmm"));
-        if (!made.isValid())
+        if (!made.isValid() || !takenOf(entry.filePath(), databaseName))
             continue;
         found.append({{entry.filePath(), made, entry.size()},
                       match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()});

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QUuid>
 
@@ -98,6 +99,19 @@ private slots:
             QCOMPARE(backups[2].made, QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
         }
         QVERIFY(backupsOf(w->path(u"yok"_s), u"/veri/HEDEF.FDB"_s).isEmpty());
+    }
+
+    void aTargetOfTheSameNameInAnotherFolderDoesNotListTheOthersBackup()
+    {
+        const QString other = w->path(u"baska/KORVAT.FDB"_s);
+        QVERIFY(QDir().mkpath(w->path(u"baska"_s)));
+        TestDatabase::create(other).detach();
+        Tdm& module = attach(other);
+        const QString backup = backUp(module);
+        QVERIFY(!backup.isEmpty());
+        QCOMPARE(backupsOf(w->settings.backupFolder, other).size(), 1);
+        QCOMPARE(QFileInfo(backup).fileName().left(7), u"KORVAT-"_s);
+        QVERIFY(backupsOf(w->settings.backupFolder, w->settings.defaultTarget).isEmpty());
     }
 
     void aRestoreBringsTheTargetBackToItsBackup()
