@@ -10,8 +10,10 @@ if [[ -z ${KORVAT_UNDER_XVFB:-} ]]; then
   # The X server and its cookie are made under plain case rules (a Turkish
   # locale can upset the X tools as it does Firebird's); the command itself
   # runs under the caller's locale, restored below.
+  # A display number drawn at random: two X servers started one after the
+  # other, or beside another run, do not race for the same one.
   KORVAT_UNDER_XVFB=1 KORVAT_CALLER_LANG=${LANG-} KORVAT_CALLER_LC_ALL=${LC_ALL-} LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 if [[ -n ${KORVAT_CALLER_LANG+x} ]]; then
   if [[ -n $KORVAT_CALLER_LANG ]]; then export LANG=$KORVAT_CALLER_LANG; else unset LANG; fi

@@ -15,8 +15,10 @@ if [[ -z ${KORVAT_UNDER_XVFB:-} ]]; then
   # as Firebird's tools do; the program runs under the caller's locale. A
   # server that resets when its last client goes would refuse the next
   # program for a moment: it never resets here.
+  # A display number drawn at random: two X servers started one after the
+  # other, or beside another run, do not race for the same one.
   KORVAT_UNDER_XVFB=1 KORVAT_CALLER_LANG=${LANG-} KORVAT_CALLER_LC_ALL=${LC_ALL-} LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
+    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
 fi
 work=$(mktemp -d)
 pid=""
