@@ -375,6 +375,10 @@ void TL_Devir::SpeedButton2Click()
         return;
     edtHedefDatabase->setText(OpenDialog1.fileName);
     dm->IBDatabase2.setConnected(false);  // commits what was posted to the previous target
+    // What this session carried went into the previous target: the check
+    // of the new one reads its options from it.
+    m_sessionStock.reset();
+    m_sessionAccounts.reset();
     dm->IBDatabase2.setDatabaseName(edtHedefDatabase->text());
     dm->IBDatabase2.setConnected(true);
     dm->IBTransaction1.setActive(true);

@@ -197,6 +197,33 @@ private slots:
         });
     }
 
+    void anotherTargetChosenIsCheckedWithTheOptionsItHolds()
+    {
+        {
+            TestDatabase source = h->createSource();
+            korvat::demo::fillDemoSource(source);
+        }
+        h->createTarget();
+        h->chooseSourceAndTarget();
+        for (QPushButton* button : {h->window->Button1, h->window->Button2, h->window->Button3})
+            h->transfer(button);  // without balances, into the first target
+
+        // A second target, carried with balances; then the first chosen again.
+        const QString first = h->targetPath;
+        h->targetPath = h->path(u"IKINCI.FDB"_s);
+        h->createTarget();
+        h->chooseTarget(h->targetPath);
+        h->window->chStokBakiye->setChecked(true);
+        h->transfer(h->window->Button2);
+        h->targetPath = first;
+        h->chooseTarget(first);
+        check([](KontrolDialog& dialog) {
+            QCOMPARE(dialog.record().optionsOrigin, korvat::kontrol::OptionsOrigin::Target);
+            QCOMPARE(dialog.record().stockEntries, korvat::kontrol::StockEntries::None);
+            QVERIFY(dialog.record().outcome.differences.empty());
+        });
+    }
+
     void theWindowAndTheCommandLineGiveOneVerdictAndOneCsv()
     {
         chooseCarriedPair();
