@@ -191,22 +191,36 @@ bool ClientLibrary::statusContains(const ISC_STATUS* status, ISC_STATUS code)
     return false;
 }
 
-QList<QByteArray> ClientLibrary::statusStrings(const ISC_STATUS* status, ISC_STATUS code)
+namespace {
+
+// Calls `take(at)` for each argument that follows the error `code` in a
+// status vector, up to the next error code.
+template <typename Take> void forEachArgumentOf(const ISC_STATUS* status, ISC_STATUS code, Take take)
 {
-    QList<QByteArray> strings;
     bool inCode = false;
     for (int at = 0; at < ISC_STATUS_LENGTH - 1 && status[at] != isc_arg_end;) {
         if (status[at] == isc_arg_gds) {
             if (inCode)
                 break;
             inCode = status[at + 1] == code;
-        } else if (inCode && (status[at] == isc_arg_string || status[at] == isc_arg_interpreted)) {
-            strings.append(QByteArray(reinterpret_cast<const char*>(status[at + 1])));
-        } else if (inCode && status[at] == isc_arg_cstring) {
-            strings.append(QByteArray(reinterpret_cast<const char*>(status[at + 2]), int(status[at + 1])));
+        } else if (inCode) {
+            take(at);
         }
         at += status[at] == isc_arg_cstring ? 3 : 2;
     }
+}
+
+}  // namespace
+
+QList<QByteArray> ClientLibrary::statusStrings(const ISC_STATUS* status, ISC_STATUS code)
+{
+    QList<QByteArray> strings;
+    forEachArgumentOf(status, code, [&](int at) {
+        if (status[at] == isc_arg_string || status[at] == isc_arg_interpreted)
+            strings.append(QByteArray(reinterpret_cast<const char*>(status[at + 1])));
+        else if (status[at] == isc_arg_cstring)
+            strings.append(QByteArray(reinterpret_cast<const char*>(status[at + 2]), int(status[at + 1])));
+    });
     return strings;
 }
 
@@ -223,17 +237,10 @@ std::optional<int> ClientLibrary::statusSystemError(const ISC_STATUS* status)
 QList<long> ClientLibrary::statusNumbers(const ISC_STATUS* status, ISC_STATUS code)
 {
     QList<long> numbers;
-    bool inCode = false;
-    for (int at = 0; at < ISC_STATUS_LENGTH - 1 && status[at] != isc_arg_end;) {
-        if (status[at] == isc_arg_gds) {
-            if (inCode)
-                break;
-            inCode = status[at + 1] == code;
-        } else if (inCode && status[at] == isc_arg_number) {
+    forEachArgumentOf(status, code, [&](int at) {
+        if (status[at] == isc_arg_number)
             numbers.append(long(status[at + 1]));
-        }
-        at += status[at] == isc_arg_cstring ? 3 : 2;
-    }
+    });
     return numbers;
 }
 
