@@ -1,30 +1,38 @@
 #include "carryover/CarriedRows.h"
 
-#include "data/domain/CarryOver.h"
-#include "data/sets/DataSet.h"
+#include <QHash>
 
-CarriedRows::CarriedRows(const korvat::DataSet& source, const korvat::DataSet& target, const QString& column)
+using korvat::kontrol::MasterRow;
+
+CarriedRows::CarriedRows(const std::vector<MasterRow>& source, const std::vector<MasterRow>& target)
+    : m_toCarry(int(source.size()))
 {
-    for (const QString& code : target.serverTexts(column)) {
-        const QString trimmed = korvat::carryover::matchingCode(code);
-        if (!trimmed.isEmpty())
-            m_targetCodes.insert(trimmed);
+    QSet<QByteArray> targetCodes;
+    // The target's rows without a code, by their fields, and how many of each.
+    QHash<QByteArray, int> uncoded;
+    for (const MasterRow& row : target) {
+        if (row.code.isEmpty())
+            ++uncoded[row.copied];
+        else
+            targetCodes.insert(row.code);
     }
-    const QStringList sourceCodes = source.serverTexts(column);
-    m_toCarry = int(sourceCodes.size());
-    for (const QString& code : sourceCodes)
-        if (inTarget(code))
-            ++m_alreadyInTarget;
-}
-
-bool CarriedRows::inTarget(const QString& code) const
-{
-    const QString trimmed = korvat::carryover::matchingCode(code);
-    return !trimmed.isEmpty() && m_targetCodes.contains(trimmed);
+    for (const MasterRow& row : source) {
+        if (!row.code.isEmpty()) {
+            if (targetCodes.contains(row.code))
+                m_sourceKeysInTarget.insert(row.key);
+            continue;
+        }
+        const auto same = uncoded.find(row.copied);
+        if (same == uncoded.end() || *same == 0)
+            continue;
+        --*same;
+        m_sourceKeysInTarget.insert(row.key);
+        ++m_withoutCode;
+    }
 }
 
 void CarriedRows::carryAll()
 {
-    m_targetCodes.clear();
-    m_alreadyInTarget = 0;
+    m_sourceKeysInTarget.clear();
+    m_withoutCode = 0;
 }

@@ -1,37 +1,38 @@
 #pragma once
 
+#include "kontrol/Holdings.h"
+
 #include <QSet>
 #include <QString>
 
-namespace korvat {
-class DataSet;
-}
-
-// Which of the rows a transfer would carry the target already holds, by
-// their code (a group by its name): a repeated carry-over ("ara devir"
-// after late invoices of the old year, or a second press by mistake) would
-// otherwise double every card's stock and every account's balance. Codes
-// are compared after trailing blanks are trimmed, exactly otherwise; a row
-// without a code has nothing to match it by and is never counted.
+// Which of the rows a press would carry the target already holds: a
+// repeated carry-over ("ara devir" after late invoices of the old year, or a
+// second press by mistake) would otherwise double every card's stock and
+// every account's balance. A row is paired as the check pairs it: by its
+// code (trailing blanks trimmed), with every row of the target counting,
+// active or not; a row without a code by its copied fields, each target row
+// standing for one source row only.
 class CarriedRows {
 public:
-    // Reads the codes of `column` over the source's rows and over the
-    // target's, each as its server gives them now (the target's pending
-    // rows included).
-    CarriedRows(const korvat::DataSet& source, const korvat::DataSet& target, const QString& column);
+    // `source` holds the rows the press walks, each by its source key;
+    // `target` every row of that kind the target holds now.
+    CarriedRows(const std::vector<korvat::kontrol::MasterRow>& source,
+                const std::vector<korvat::kontrol::MasterRow>& target);
 
     int toCarry() const { return m_toCarry; }
-    int alreadyInTarget() const { return m_alreadyInTarget; }
+    int alreadyInTarget() const { return int(m_sourceKeysInTarget.size()); }
+    // Of those, the rows without a code, found by their fields.
+    int withoutCodeInTarget() const { return m_withoutCode; }
 
-    // True for a source row whose code the target held when this was made.
-    bool inTarget(const QString& code) const;
+    // True for the source row of `sourceKey` that the target held when this was made.
+    bool inTarget(qint64 sourceKey) const { return m_sourceKeysInTarget.contains(sourceKey); }
 
     // Every row is carried again, as the operator asked: no row counts as
     // already in the target from now on.
     void carryAll();
 
 private:
-    QSet<QString> m_targetCodes;
+    QSet<qint64> m_sourceKeysInTarget;
     int m_toCarry = 0;
-    int m_alreadyInTarget = 0;
+    int m_withoutCode = 0;
 };

@@ -16,7 +16,8 @@ constexpr long unknownColumnSqlCode = -206;
 
 void DatabaseReader::selectRows(Connection& connection, Transaction& transaction, const QString& role,
                                 const QString& name, const QString& table, const QString& sql,
-                                const RowReader& row, const std::function<QString(QString)>& shownName)
+                                const RowReader& row, const std::function<QString(QString)>& shownName,
+                                LostConnection lost)
 {
     try {
         Statement statement(connection, transaction);
@@ -26,6 +27,8 @@ void DatabaseReader::selectRows(Connection& connection, Transaction& transaction
             row(statement.output());
         statement.closeCursor();
     } catch (const ServerError& error) {
+        if (lost == LostConnection::KeepsItsKind && dynamic_cast<const ConnectionLostError*>(&error))
+            throw;
         if (error.sqlCode() == unknownTableSqlCode || error.sqlCode() == unknownColumnSqlCode)
             throw KontrolError(
                 QStringLiteral("%1 veritabanında %2 tablosu ya da gereken bir sütunu yok: %3\n%4")

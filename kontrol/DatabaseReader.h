@@ -30,9 +30,13 @@ protected:
     // The select on a connection in a transaction, failures told in Turkish
     // under `role` and `name`; `shownName` turns the engine's words about the
     // attached file into words about `name`.
+    // Whether a lost connection leaves as the ConnectionLostError it is
+    // (for a program that offers to attach again) or told like any failure.
+    enum class LostConnection { Told, KeepsItsKind };
     static void selectRows(Connection& connection, Transaction& transaction, const QString& role,
                            const QString& name, const QString& table, const QString& sql,
-                           const RowReader& row, const std::function<QString(QString)>& shownName);
+                           const RowReader& row, const std::function<QString(QString)>& shownName,
+                           LostConnection lost = LostConnection::Told);
 };
 
 }  // namespace korvat::kontrol

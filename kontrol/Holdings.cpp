@@ -129,24 +129,54 @@ const QStringList& accountColumns()
     return columns;
 }
 
+std::vector<MasterRow> readSourceRows(DatabaseReader& database, Area area, const Progress& progress)
+{
+    const QString active = QStringLiteral("where AKTIFLIK = 1 order by 1");
+    switch (area) {
+    case Area::Groups:
+        return readMaster(database, grubuTable, QStringLiteral("GRUBU_ID"), groupColumns(), {},
+                          QStringLiteral("order by 1"), QStringLiteral("gruplar"), progress);
+    case Area::Cards:
+        return readMaster(database, stokTable, QStringLiteral("STOK_ID"), cardColumns(),
+                          columnList({"ENVANTER", "SON_ALIS", "ALIS_FIYATI", "MALIYET"}), active,
+                          QStringLiteral("stok kartları"), progress,
+                          [](MasterRow& row, const SqlDescriptorArea& area, int at) {
+                              row.amount = numberColumn(area, at).value_or(0);
+                              row.price = openingPrice(area, at + 1);
+                          });
+    case Area::Accounts:
+        return readMaster(database, cariTable, QStringLiteral("CARI_ID"), accountColumns(),
+                          columnList({"BAKIYE"}), active, QStringLiteral("cari hesaplar"), progress,
+                          [](MasterRow& row, const SqlDescriptorArea& area, int at) {
+                              row.amount = numberColumn(area, at).value_or(0);
+                          });
+    }
+    return {};
+}
+
+std::vector<MasterRow> readTargetRows(DatabaseReader& database, Area area, const Progress& progress)
+{
+    const QString byKey = QStringLiteral("order by 1");
+    switch (area) {
+    case Area::Groups:
+        return readMaster(database, grubuTable, QStringLiteral("GRUBU_ID"), groupColumns(), {}, byKey,
+                          QStringLiteral("gruplar"), progress);
+    case Area::Cards:
+        return readMaster(database, stokTable, QStringLiteral("STOK_ID"), cardColumns(), {}, byKey,
+                          QStringLiteral("stok kartları"), progress);
+    case Area::Accounts:
+        return readMaster(database, cariTable, QStringLiteral("CARI_ID"), accountColumns(), {}, byKey,
+                          QStringLiteral("cari hesaplar"), progress);
+    }
+    return {};
+}
+
 Holdings readSource(DatabaseReader& database, const Progress& progress)
 {
     Holdings holdings;
-    const QString active = QStringLiteral("where AKTIFLIK = 1 order by 1");
-    holdings.groups = readMaster(database, grubuTable, QStringLiteral("GRUBU_ID"), groupColumns(), {},
-                                 QStringLiteral("order by 1"), QStringLiteral("gruplar"), progress);
-    holdings.cards = readMaster(database, stokTable, QStringLiteral("STOK_ID"), cardColumns(),
-                                columnList({"ENVANTER", "SON_ALIS", "ALIS_FIYATI", "MALIYET"}), active,
-                                QStringLiteral("stok kartları"), progress,
-                                [](MasterRow& row, const SqlDescriptorArea& area, int at) {
-                                    row.amount = numberColumn(area, at).value_or(0);
-                                    row.price = openingPrice(area, at + 1);
-                                });
-    holdings.accounts = readMaster(database, cariTable, QStringLiteral("CARI_ID"), accountColumns(),
-                                   columnList({"BAKIYE"}), active, QStringLiteral("cari hesaplar"), progress,
-                                   [](MasterRow& row, const SqlDescriptorArea& area, int at) {
-                                       row.amount = numberColumn(area, at).value_or(0);
-                                   });
+    holdings.groups = readSourceRows(database, Area::Groups, progress);
+    holdings.cards = readSourceRows(database, Area::Cards, progress);
+    holdings.accounts = readSourceRows(database, Area::Accounts, progress);
     holdings.inactiveCards = countOf(database, stokTable, QStringLiteral("AKTIFLIK is distinct from 1"));
     holdings.inactiveAccounts = countOf(database, cariTable, QStringLiteral("AKTIFLIK is distinct from 1"));
     return holdings;
@@ -155,13 +185,9 @@ Holdings readSource(DatabaseReader& database, const Progress& progress)
 Holdings readTarget(DatabaseReader& database, const Progress& progress)
 {
     Holdings holdings;
-    const QString byKey = QStringLiteral("order by 1");
-    holdings.groups = readMaster(database, grubuTable, QStringLiteral("GRUBU_ID"), groupColumns(), {}, byKey,
-                                 QStringLiteral("gruplar"), progress);
-    holdings.cards = readMaster(database, stokTable, QStringLiteral("STOK_ID"), cardColumns(), {}, byKey,
-                                QStringLiteral("stok kartları"), progress);
-    holdings.accounts = readMaster(database, cariTable, QStringLiteral("CARI_ID"), accountColumns(), {},
-                                   byKey, QStringLiteral("cari hesaplar"), progress);
+    holdings.groups = readTargetRows(database, Area::Groups, progress);
+    holdings.cards = readTargetRows(database, Area::Cards, progress);
+    holdings.accounts = readTargetRows(database, Area::Accounts, progress);
     holdings.stockEntries = readStockEntries(database);
     if (progress)
         progress(QStringLiteral("stok hareketleri"), qint64(holdings.stockEntries.size()), true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/values/FieldDef.h"
+#include "kontrol/Difference.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -65,6 +66,10 @@ inline constexpr int kSourceTables = 3;
 inline constexpr int kTargetTables = 5;
 
 Holdings readSource(DatabaseReader& database, const Progress& progress);
+// The rows of one kind: the source's that a press carries (every group,
+// the active cards and accounts), and every row the target holds, active or not.
+std::vector<MasterRow> readSourceRows(DatabaseReader& database, Area area, const Progress& progress = {});
+std::vector<MasterRow> readTargetRows(DatabaseReader& database, Area area, const Progress& progress = {});
 Holdings readTarget(DatabaseReader& database, const Progress& progress);
 
 }  // namespace korvat::kontrol

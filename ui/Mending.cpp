@@ -59,7 +59,7 @@ korvat::kontrol::CheckRecord TL_Devir::kontrolEt(TransferGuard& guard)
 
 void TL_Devir::KontrolClick()
 {
-    if (!MesajSet())
+    if (!kopanBaglantilariSor() || !MesajSet())
         return;
     std::optional<CheckRecord> record;
     {
@@ -89,6 +89,11 @@ std::optional<CheckRecord> TL_Devir::farklariGider(const CheckRecord& found)
     const QString mend = QStringLiteral("Farkları gider");
     if (dialogs().choose(this, {mend, plan.question(locale), {mend, QStringLiteral("Vazgeç")}, 0, 1}) != 0)
         return std::nullopt;
+    // Mending carries too: one carrier at a time, from the target as it is now.
+    const std::optional<CarrierLock> lock = kilitAl();
+    if (!lock)
+        return std::nullopt;
+    hedefiTazele({&dm->Q_Grubu, &dm->Q_Stok, &dm->Q_Cari});
 
     std::optional<CheckRecord> after;
     carryover::MendingResult result;

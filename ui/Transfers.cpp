@@ -3,6 +3,7 @@
 // already carried, switch pages, back up, set the bar, walk, commit, tell);
 // the walking, copying and the opening entries are the carry-over's own
 // (carryover/), the window only asks, shows and paints.
+#include "carryover/CarrierLock.h"
 #include "carryover/RowCopy.h"
 #include "carryover/SourceWalk.h"
 #include "carryover/TransferScope.h"
@@ -46,7 +47,8 @@ TL_Devir::Aktarim TL_Devir::grupAktarimi()
             dm->qryGrubu,
             dm->Q_Grubu,
             dm->qryGrubuGRUBU,
-            QStringLiteral("GRUBU"),
+            dm->qryGrubuGRUBU_ID,
+            korvat::kontrol::Area::Groups,
             carryover::groupColumns(),
             QStringLiteral("grup"),
             QString()};
@@ -62,7 +64,8 @@ TL_Devir::Aktarim TL_Devir::stokAktarimi()
             dm->qryStok,
             dm->Q_Stok,
             dm->qryStokSTOK_KODU,
-            QStringLiteral("STOK_KODU"),
+            dm->qryStokSTOK_ID,
+            korvat::kontrol::Area::Cards,
             carryover::cardColumns(),
             QStringLiteral("kart"),
             QStringLiteral("açılış hareketi")};
@@ -78,7 +81,8 @@ TL_Devir::Aktarim TL_Devir::cariAktarimi()
             dm->qryCari,
             dm->Q_Cari,
             dm->qryCariCARI_KODU,
-            QStringLiteral("CARI_KODU"),
+            dm->qryCariCARI_ID,
+            korvat::kontrol::Area::Accounts,
             carryover::accountColumns(),
             QStringLiteral("hesap"),
             QStringLiteral("açılış hareketi")};
@@ -109,11 +113,20 @@ void TL_Devir::Button3Click()
 
 void TL_Devir::aktar(const Aktarim& tur, const std::function<void(RowCopy&, TransferProgress&)>& satirAktar)
 {
-    if (!MesajSet())
+    if (!kopanBaglantilariSor() || !MesajSet())
         return;
     if (OnayVerilmedi(tur.baslik))
         return;
-    const std::optional<CarriedRows> carried = eksikleriSor(tur.baslik, tur.kaynak, tur.hedef, tur.kodSutunu);
+    // One carrier at a time: the rows already carried are looked up, asked
+    // about and carried under the lock, so that no other press can carry the
+    // same codes in between.
+    const std::optional<CarrierLock> lock = kilitAl();
+    if (!lock)
+        return;
+    // The press starts from the target as it is now: mended meanwhile by
+    // another program, it is seen so.
+    hedefiTazele({&tur.hedef});
+    const std::optional<CarriedRows> carried = eksikleriSor(tur);
     if (!carried)
         return;
     PageControl1->setCurrentWidget(tur.kaynakSayfasi);
@@ -137,7 +150,7 @@ void TL_Devir::aktar(const Aktarim& tur, const std::function<void(RowCopy&, Tran
     const bool completed = scope.run([&] {
         carryover::walkSource(
             tur.kaynak, tur.kod, tur.satirAdi, scope, progress,
-            [&](const QString& code) { return !carried->inTarget(code); },
+            [&](const QString&) { return !carried->inTarget(qint64(tur.anahtar.asFloat())); },
             [&] { satirAktar(rows, progress); });
         if (!guard.stopRequested())
             dm->IBTransaction1.commitRetaining();

@@ -5,6 +5,9 @@
 #include "ui/GridBinding.h"
 #include "ui/GridColumns.h"
 #include "ui/PathIdentity.h"
+#include "kontrol/TransactionReader.h"
+#include "data/values/Errors.h"
+#include "data/sets/EditableDataSet.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -363,6 +366,11 @@ void TL_Devir::SpeedButton1Click()
     edtKaynakDatabase->setText(OpenDialog1.fileName);
     dm->IBDatabase1.setConnected(false);  // its queries close, its read transaction ends
     dm->IBDatabase1.setDatabaseName(edtKaynakDatabase->text());
+    kaynagiBagla();
+}
+
+void TL_Devir::kaynagiBagla()
+{
     dm->IBDatabase1.setConnected(true);
     dm->qryStok.open();  // starts the source read transaction
     dm->qryCari.open();
@@ -380,6 +388,11 @@ void TL_Devir::SpeedButton2Click()
     m_sessionStock.reset();
     m_sessionAccounts.reset();
     dm->IBDatabase2.setDatabaseName(edtHedefDatabase->text());
+    hedefiBagla();
+}
+
+void TL_Devir::hedefiBagla()
+{
     dm->IBDatabase2.setConnected(true);
     dm->IBTransaction1.setActive(true);
     dm->Q_Grubu.open();
@@ -411,12 +424,18 @@ bool TL_Devir::OnayVerilmedi(const QString& baslik)
                                 DialogIcon::None) == DialogButton::No;
 }
 
-std::optional<CarriedRows> TL_Devir::eksikleriSor(const QString& baslik, const korvat::DataSet& kaynak,
-                                                  const korvat::DataSet& hedef, const QString& kodSutunu)
+std::optional<CarriedRows> TL_Devir::eksikleriSor(const Aktarim& tur)
 {
-    CarriedRows rows(kaynak, hedef, kodSutunu);
+    // Read as the check reads them, the target in the press's own
+    // transaction (its earlier presses' rows included), every row of it.
+    korvat::kontrol::TransactionReader source(dm->IBDatabase1, dm->IBDatabase1.transactionForUsers(),
+                                              QStringLiteral("Kaynak"));
+    korvat::kontrol::TransactionReader target(dm->IBDatabase2, dm->IBTransaction1, QStringLiteral("Hedef"));
+    CarriedRows rows(korvat::kontrol::readSourceRows(source, tur.alan),
+                     korvat::kontrol::readTargetRows(target, tur.alan));
     if (rows.alreadyInTarget() == 0)
         return rows;
+    const QString& baslik = tur.baslik;
     // Each button says what it does: a plain Yes/No here was read as "don't"
     // where it meant "carry everything again".
     const QLocale locale = QLocale::system();
@@ -424,9 +443,19 @@ std::optional<CarriedRows> TL_Devir::eksikleriSor(const QString& baslik, const k
     const QString hepsi = QStringLiteral("Hepsini yeniden aktar");
     const QString vazgec = QStringLiteral("Vazgeç");
     const int eksik = rows.toCarry() - rows.alreadyInTarget();
+    // A row without a code is found by its fields: the box says how many.
+    const QString varOlanlar =
+        rows.withoutCodeInTarget() == 0
+            ? QStringLiteral("Kaynaktaki %1 kaydın %2 tanesi aynı koduyla hedefte zaten var.")
+                  .arg(locale.toString(rows.toCarry()), locale.toString(rows.alreadyInTarget()))
+            : QStringLiteral("Kaynaktaki %1 kaydın %2 tanesi hedefte zaten var: %3 tanesi aynı koduyla, "
+                             "%4 kodsuz kayıt aynı bilgileriyle.")
+                  .arg(locale.toString(rows.toCarry()), locale.toString(rows.alreadyInTarget()),
+                       locale.toString(rows.alreadyInTarget() - rows.withoutCodeInTarget()),
+                       locale.toString(rows.withoutCodeInTarget()));
     const QString soru =
-        QStringLiteral("Kaynaktaki %1 kaydın %2 tanesi aynı koduyla hedefte zaten var.\n"
-                       "Yalnız eksikleri aktar: %3 kayıt aktarılır.\n"
+        varOlanlar + QLatin1Char('\n') +
+        QStringLiteral("Yalnız eksikleri aktar: %3 kayıt aktarılır.\n"
                        "Hepsini yeniden aktar: %1 kayıt aktarılır; %2 kayıt hedefte iki kez olur.\n"
                        "Vazgeç: hiçbir şey aktarılmaz.")
             .arg(locale.toString(rows.toCarry()), locale.toString(rows.alreadyInTarget()),
@@ -444,6 +473,55 @@ std::optional<CarriedRows> TL_Devir::eksikleriSor(const QString& baslik, const k
         return std::nullopt;
     rows.carryAll();
     return rows;
+}
+
+bool TL_Devir::kopanBaglantilariSor()
+{
+    // A server lost while the window stood idle is found now, not halfway
+    // through the press.
+    for (korvat::Connection* database : {&dm->IBDatabase1, &dm->IBDatabase2}) {
+        try {
+            database->verifyAlive();
+        } catch (const korvat::ConnectionLostError&) {
+            // Closed by the loss: asked about below.
+        }
+    }
+    const std::pair<korvat::Connection*, QLineEdit*> databases[] = {{&dm->IBDatabase1, edtKaynakDatabase},
+                                                                     {&dm->IBDatabase2, edtHedefDatabase}};
+    for (const auto& [database, path] : databases) {
+        if (database->connected() || !database->connectionLost() || database->databaseName() != path->text())
+            continue;
+        const bool hedef = database == &dm->IBDatabase2;
+        const QString soru =
+            QStringLiteral("%1 veritabanıyla bağlantı koptu (sunucu kapanmış ya da ağ kesilmiş olabilir):\n%2\n"
+                           "Aynı dosyaya yeniden bağlanılsın mı?")
+                .arg(hedef ? QStringLiteral("Hedef") : QStringLiteral("Kaynak"),
+                     QDir::toNativeSeparators(path->text()));
+        if (dialogs().messageBox(this, QString(), soru, DialogButtons::YesNo, DialogIcon::None) != DialogButton::Yes)
+            return false;
+        if (hedef)
+            hedefiBagla();
+        else
+            kaynagiBagla();
+    }
+    return true;
+}
+
+std::optional<CarrierLock> TL_Devir::kilitAl()
+{
+    try {
+        return CarrierLock(dm->IBDatabase2);
+    } catch (const CarrierLock::Busy&) {
+        Bildir(CarrierLock::Busy::message());
+        return std::nullopt;
+    }
+}
+
+void TL_Devir::hedefiTazele(std::initializer_list<korvat::EditableDataSet*> hedefler)
+{
+    dm->qry.forgetPreparation();
+    for (korvat::EditableDataSet* hedef : hedefler)
+        hedef->catchUpWithTable();
 }
 
 void TL_Devir::hedefiYedekle(TransferGuard& guard)

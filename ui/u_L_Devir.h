@@ -1,10 +1,12 @@
 #pragma once
 
 #include "carryover/CarriedRows.h"
+#include "carryover/CarrierLock.h"
 #include "carryover/OpeningEntries.h"
 #include "carryover/TargetBackup.h"
 #include "carryover/TargetRestore.h"
 #include "kontrol/CheckRecord.h"
+#include "kontrol/Holdings.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/ProgressBar.h"
@@ -25,6 +27,7 @@ class TransferGuard;
 class Tdm;
 
 namespace korvat {
+class DataSet;
 class EditableDataSet;
 class Field;
 }  // namespace korvat
@@ -81,6 +84,10 @@ public:
     void SpeedButton2Click();
     // True when both paths are set and differ; otherwise the operator has been told why.
     bool MesajSet();
+    // Attaches the source or the target by the name the connection holds
+    // and opens its data sets.
+    void kaynagiBagla();
+    void hedefiBagla();
 
     // The three transfers: groups, stock cards, current accounts; they and
     // the opening entries below are in Transfers.cpp. The entries are
@@ -175,7 +182,8 @@ private:
         korvat::DataSet& kaynak;
         korvat::EditableDataSet& hedef;
         korvat::Field& kod;
-        QString kodSutunu;
+        korvat::Field& anahtar;  // the source key, by which a row already carried is known
+        korvat::kontrol::Area alan;
         std::span<const korvat::carryover::CopiedColumn> sutunlar;
         QString satirBirimi;    // the status line's word for a row: "kart"
         QString hareketBirimi;  // and for an entry, empty where none is written
@@ -197,13 +205,21 @@ private:
     // Backs the target up before the session first writes into it, and
     // shows where in the status line; a failed backup stops the transfer.
     void hedefiYedekle(TransferGuard& guard);
-    // After the confirmation: finds the source rows whose code the target
-    // already holds and, where there are any, asks under the transfer's
-    // title whether to carry only the missing ones (the default), all again
-    // (asked once more) or nothing (no value). The rows returned as in the
-    // target are the ones to leave out.
-    std::optional<CarriedRows> eksikleriSor(const QString& baslik, const korvat::DataSet& kaynak,
-                                            const korvat::DataSet& hedef, const QString& kodSutunu);
+    // After the confirmation: finds the source rows the target already holds
+    // (by code, or by their fields where they have none) and, where there
+    // are any, asks under the transfer's title whether to carry only the
+    // missing ones (the default), all again (asked once more) or nothing (no
+    // value). The rows returned as in the target are the ones to leave out.
+    std::optional<CarriedRows> eksikleriSor(const Aktarim& tur);
+    // A press after the server of a database was lost: says so and offers
+    // to attach the same file again; false when it was not attached again.
+    bool kopanBaglantilariSor();
+    // The carrier's lock on the target; nothing, the operator told, while
+    // another program carries into it.
+    std::optional<CarrierLock> kilitAl();
+    // Before a press or a mend writes: the target's statements are prepared
+    // anew and a data set whose table changed meanwhile is opened again.
+    void hedefiTazele(std::initializer_list<korvat::EditableDataSet*> hedefler);
     // The check of the two attached databases, with the bar, and the
     // options it checks them with.
     korvat::kontrol::CheckRecord kontrolEt(TransferGuard& guard);

@@ -106,8 +106,10 @@ void Connection::open()
         m_characterSet = readDefaultCharacterSet();
     } catch (...) {
         forceClose();
+        m_lost = false;  // never attached for use: nothing to attach again
         throw;
     }
+    m_lost = false;
 }
 
 bool Connection::tryAttach(const QString& name, StatusVector& status)
@@ -155,6 +157,18 @@ void Connection::raiseAttachFailure(const ISC_STATUS* status)
     throw LayerError(QStringLiteral("The attach failed without an error"));  // not reached
 }
 
+void Connection::verifyAlive()
+{
+    if (!connected())
+        return;
+    const char items[] = {isc_info_ods_version, isc_info_end};
+    char reply[32] = {};
+    StatusVector status;
+    m_client->isc_database_info(status.get(), m_attachment.address(), short(sizeof items), items,
+                                short(sizeof reply), reply);
+    check(status.get());
+}
+
 int Connection::readDatabaseSqlDialect()
 {
     const char items[] = {isc_info_db_sql_dialect, isc_info_end};
@@ -200,6 +214,7 @@ QByteArray Connection::encodeStatementText(const QString& text)
 
 void Connection::close()
 {
+    m_lost = false;
     if (!connected())
         return;
 
@@ -262,6 +277,7 @@ void Connection::check(const ISC_STATUS* status)
 
 void Connection::forceClose() noexcept
 {
+    m_lost = connected();
     closeAll(m_users);
     m_transactions.tellEach([](Transaction& transaction) { transaction.dropLostHandle(); });
     // Frees the client's side of the attachment; the server is not reached.

@@ -96,6 +96,14 @@ public:
     // The server is gone: closes users, forgets transactions and the attachment.
     void forceClose() noexcept;
 
+    // True from a loss of the server until the next attach or close: the
+    // name is still the one the operator chose, only the server went.
+    bool connectionLost() const { return m_lost; }
+    // Asks the server something small, so that a connection lost while it
+    // was idle is found now (and closed, raising ConnectionLostError) rather
+    // than halfway through the next piece of work.
+    void verifyAlive();
+
 private:
     // Attaches by name; false with the failure in `status` otherwise.
     bool tryAttach(const QString& name, StatusVector& status);
@@ -126,6 +134,7 @@ private:
     StatementTypes m_statementTypes;
     QString m_attachedName;
     quint64 m_attachmentNumber = 0;
+    bool m_lost = false;
     AttachmentHandle m_attachment;
 };
 

@@ -88,12 +88,10 @@ EditableDataSet::~EditableDataSet()
     close();
 }
 
-std::vector<int> EditableDataSet::defineFields(SqlDescriptorArea& output)
+EditableDataSet::DescribedFields EditableDataSet::describeFields(SqlDescriptorArea& output)
 {
     const TableInfo& info = m_tableInfoCache.lookup(connection(), m_definition.tableName);
-    m_refreshAfterInsert = false;
-    std::vector<FieldDef> defs;
-    std::vector<int> columns;
+    DescribedFields described;
     for (int c = 0; c < output.count(); ++c) {
         const XSQLVAR& column = output.var(c);
         FieldDef def;
@@ -106,19 +104,42 @@ std::vector<int> EditableDataSet::defineFields(SqlDescriptorArea& output)
         const QString table = columnTable(column);
         const bool computed = info.computedColumns.contains(def.name);
         const bool defaulted = info.defaultedColumns.contains(def.name);
-        m_refreshAfterInsert = m_refreshAfterInsert || computed || defaulted;
+        described.refreshAfterInsert = described.refreshAfterInsert || computed || defaulted;
         def.readOnly = computed;
         def.required = !computed && !defaulted && !table.isEmpty() && (column.sqltype & 1) == 0;
         def.key = info.primaryKey.contains(def.name);
         def.origin = table.isEmpty() ? QString() : table + QLatin1Char('.') + def.name;
-        defs.push_back(def);
-        columns.push_back(c);
+        described.defs.push_back(def);
+        described.columns.push_back(c);
     }
-    setFields(std::move(defs));
+    return described;
+}
+
+std::vector<int> EditableDataSet::defineFields(SqlDescriptorArea& output)
+{
+    DescribedFields described = describeFields(output);
+    m_refreshAfterInsert = described.refreshAfterInsert;
+    setFields(std::move(described.defs));
     editBuffer().assign(std::size_t(fieldCount()), std::monostate{});
     for (EditStatement* edit : {&m_insert, &m_modify, &m_delete, &m_refresh})
         edit->parameterFields.clear();
-    return columns;
+    return described.columns;
+}
+
+void EditableDataSet::catchUpWithTable()
+{
+    if (!active())
+        return;
+    checkBrowseMode();
+    m_tableInfoCache.forget(connection(), m_definition.tableName);
+    Statement select(connection(), transaction());
+    select.prepare(selectText().join(QLatin1Char('\n')));
+    if (describeFields(select.output()).defs != fieldDefs()) {
+        close();
+        open();
+        return;
+    }
+    releaseEditStatements();
 }
 
 void EditableDataSet::prepare(EditStatement& edit)

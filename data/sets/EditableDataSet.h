@@ -41,6 +41,12 @@ public:
 
     const QString& generatorName() const { return m_definition.generator; }
 
+    // Before a piece of work: another program may have changed the table
+    // since the data set was opened (a column added, a check dropped). Its
+    // statements are prepared again at their first use, and when its
+    // columns differ now the data set is opened anew, its fields made again.
+    void catchUpWithTable();
+
 protected:
     QStringList selectText() const override { return m_definition.statements.select; }
     std::vector<int> defineFields(SqlDescriptorArea& output) override;
@@ -60,6 +66,15 @@ private:
         // no search by name.
         std::vector<std::pair<const Field*, bool>> parameterFields;
     };
+
+    // The fields a select's result makes, with the table's keys, defaults
+    // and computed columns as the server tells them now.
+    struct DescribedFields {
+        std::vector<FieldDef> defs;
+        std::vector<int> columns;
+        bool refreshAfterInsert = false;
+    };
+    DescribedFields describeFields(SqlDescriptorArea& output);
 
     // The fields of the edit statement's parameters; throws "Field '<name>'
     // not found" for a parameter naming none.

@@ -49,6 +49,9 @@ public:
     bool isPrepared() const { return m_statement.isPrepared() && m_preparedText == m_serverText; }
     // Closes an open cursor; text, values and preparation stay.
     void close() noexcept;
+    // The next execute prepares its text again, against the database as it
+    // is then: a table that another program has changed since is seen.
+    void forgetPreparation() noexcept { closeForEnd(); }
 
     // Runs the text with the parameters' values in the transaction, attaching
     // the connection and starting the transaction when needed. Commits nothing.

@@ -45,6 +45,11 @@ QString trimmedText(const SqlDescriptorArea& area, int index)
 
 }  // namespace
 
+void TableInfoCache::forget(const Connection& connection, const QString& table)
+{
+    m_tables.erase(std::make_pair(connection.databaseName(), table));
+}
+
 const TableInfo& TableInfoCache::lookup(Connection& connection, const QString& table)
 {
     const auto key = std::make_pair(connection.databaseName(), table);

@@ -26,6 +26,9 @@ struct TableInfo {
 class TableInfoCache {
 public:
     const TableInfo& lookup(Connection& connection, const QString& table);
+    // The next lookup of the table reads it again: another program may have
+    // changed it since.
+    void forget(const Connection& connection, const QString& table);
 
 private:
     std::map<std::pair<QString, QString>, TableInfo> m_tables;

@@ -35,6 +35,8 @@ struct FieldDef {
     bool readOnly = false;
     bool key = false;
     QString origin;  // TABLE.COLUMN
+
+    bool operator==(const FieldDef&) const = default;
 };
 
 }  // namespace korvat
