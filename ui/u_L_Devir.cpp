@@ -363,7 +363,8 @@ void TL_Devir::SpeedButton1Click()
     edtKaynakDatabase->setText(OpenDialog1.fileName);
     dm->IBDatabase1.setConnected(false);  // its queries close, its read transaction ends
     dm->IBDatabase1.setDatabaseName(edtKaynakDatabase->text());
-    dm->IBDatabase1.setConnected(true);
+    if (!veritabaniniBagla(dm->IBDatabase1))
+        return;
     dm->qryStok.open();  // starts the source read transaction
     dm->qryCari.open();
     dm->qryGrubu.open();
@@ -380,7 +381,8 @@ void TL_Devir::SpeedButton2Click()
     m_sessionStock.reset();
     m_sessionAccounts.reset();
     dm->IBDatabase2.setDatabaseName(edtHedefDatabase->text());
-    dm->IBDatabase2.setConnected(true);
+    if (!veritabaniniBagla(dm->IBDatabase2))
+        return;
     dm->IBTransaction1.setActive(true);
     dm->Q_Grubu.open();
     dm->Q_Stok.open();

@@ -4,6 +4,7 @@
 #include "carryover/OpeningEntries.h"
 #include "carryover/TargetBackup.h"
 #include "carryover/TargetRestore.h"
+#include "data/domain/DatabaseLogins.h"
 #include "kontrol/CheckRecord.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorDisplay.h"
@@ -25,6 +26,7 @@ class TransferGuard;
 class Tdm;
 
 namespace korvat {
+class Connection;
 class EditableDataSet;
 class Field;
 }  // namespace korvat
@@ -81,6 +83,10 @@ public:
     void SpeedButton2Click();
     // True when both paths are set and differ; otherwise the operator has been told why.
     bool MesajSet();
+    // Attaches a chosen database; where its server refuses the product's
+    // login, asks for the database's own (Logins.cpp). False, the operator
+    // told, when they gave up.
+    bool veritabaniniBagla(korvat::Connection& baglanti);
 
     // The three transfers: groups, stock cards, current accounts; they and
     // the opening entries below are in Transfers.cpp. The entries are
@@ -241,4 +247,6 @@ private:
     // transfer could not write, in order.
     QStringList m_failedEntryCodes;
     TargetBackup m_targetBackup;
+    // The user names and passwords given in this session, by database.
+    korvat::DatabaseLogins m_logins;
 };
