@@ -34,8 +34,8 @@ private slots:
     void aTargetIsAskedForOnceInASessionWithThePasswordHidden()
     {
         const QString target = guardedDatabase();
-        h->dialogs.enterLogin(u"SYSDBA"_s, password());
-        h->chooseTarget(target);
+        h->dialogs.chooseFile(target).enterLogin(u"SYSDBA"_s, password());
+        h->window->SpeedButton2->click();
         QVERIFY(dm->IBDatabase2.connected());
         QVERIFY(dm->Q_Cari.active());
         QCOMPARE(logins().size(), 1);
@@ -55,8 +55,8 @@ private slots:
     void aWrongAnswerForASourceIsAskedAgainAsRefused()
     {
         const QString source = guardedDatabase();
-        h->dialogs.enterLogin(u"SYSDBA"_s, u"yanlis"_s).enterLogin(u"SYSDBA"_s, password());
-        h->chooseSource(source);
+        h->dialogs.chooseFile(source).enterLogin(u"SYSDBA"_s, u"yanlis"_s).enterLogin(u"SYSDBA"_s, password());
+        h->window->SpeedButton1->click();
         QVERIFY(dm->IBDatabase1.connected());
         QVERIFY(dm->qryStok.active());
         QCOMPARE(logins().size(), 2);
@@ -68,8 +68,8 @@ private slots:
     void givingUpLeavesTheTargetUnattachedWithAPlainLine()
     {
         const QString target = guardedDatabase();
-        h->dialogs.cancelLogin().press(DialogButton::Ok);
-        h->chooseTarget(target);
+        h->dialogs.chooseFile(target).cancelLogin().press(DialogButton::Ok);
+        h->window->SpeedButton2->click();
         QVERIFY(!dm->IBDatabase2.connected());
         QVERIFY(!h->window->btnKontrol->isEnabled());
         QCOMPARE(h->dialogs.lastCall().text,
@@ -78,3 +78,4 @@ private slots:
 };
 
 UI_TEST(DatabaseLoginTest);
+#include "DatabaseLoginTest.moc"

@@ -143,9 +143,13 @@ private slots:
                                                  QString::fromLatin1(kAnotherPassword));
         h->targetPath = server.databasePath(file);
         dm->IBDatabase2.setLocalServerPort(server.port());
-        h->dialogs.enterLogin(u"SYSDBA"_s, QString::fromLatin1(kAnotherPassword));
-        chooseFilled();
+        h->dialogs.chooseFile(h->targetPath).enterLogin(u"SYSDBA"_s, QString::fromLatin1(kAnotherPassword));
+        h->window->SpeedButton2->click();
         held.detach();
+        TestDatabase source = h->createSource();
+        addGroup(source, 1);
+        source.detach();
+        h->chooseSource(h->sourcePath);
         h->transfer(h->window->Button1);  // backed up first, through the server's service
 
         restore(0);
