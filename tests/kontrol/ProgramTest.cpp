@@ -228,8 +228,9 @@ TEST(ProgramTest, exitsTwoWithATurkishMessageWhenAnotherProgramHoldsTheTarget)
 TEST(ProgramTest, checksWithTheLoginOfIscUserAndIscPassword)
 {
     const ServedCarryOver served = carryOverBehindAnotherPassword();
-    const ProgramRun run = runProgram({u"--stok-bakiyesi"_s, served.source, served.target},
-                                      withLogin(u"SYSDBA"_s, QString::fromLatin1(korvat::test::kAnotherPassword)));
+    const ProgramRun run =
+        runProgram({u"--stok-bakiyesi"_s, served.source, served.target},
+                   withLogin(u"SYSDBA"_s, QString::fromLatin1(korvat::test::kAnotherPassword)));
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
 }
 

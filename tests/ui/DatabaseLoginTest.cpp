@@ -55,7 +55,9 @@ private slots:
     void aWrongAnswerForASourceIsAskedAgainAsRefused()
     {
         const QString source = guardedDatabase();
-        h->dialogs.chooseFile(source).enterLogin(u"SYSDBA"_s, u"yanlis"_s).enterLogin(u"SYSDBA"_s, password());
+        h->dialogs.chooseFile(source)
+            .enterLogin(u"SYSDBA"_s, u"yanlis"_s)
+            .enterLogin(u"SYSDBA"_s, password());
         h->window->SpeedButton1->click();
         QVERIFY(dm->IBDatabase1.connected());
         QVERIFY(dm->qryStok.active());
