@@ -42,6 +42,12 @@ public:
         return std::nullopt;
     }
     void runDialog(QDialog&) override { }
+    // The benchmark's databases take the product's login: a question is given up.
+    std::optional<korvat::DatabaseLogin> askLogin(QWidget*, const LoginBox& box) override
+    {
+        m_texts << box.text;
+        return std::nullopt;
+    }
 
 private:
     std::deque<QString> m_files;

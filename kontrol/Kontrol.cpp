@@ -41,8 +41,8 @@ Outcome checkDatabases(const Options& options, QTextStream& progress)
 
     // Both attached before either is read: a target that does not open
     // ends the check before the source's long read.
-    ReadOnlyDatabase source(client, options.source, QStringLiteral("Kaynak"));
-    ReadOnlyDatabase target(client, options.target, QStringLiteral("Hedef"));
+    ReadOnlyDatabase source(client, options.source, QStringLiteral("Kaynak"), options.login);
+    ReadOnlyDatabase target(client, options.target, QStringLiteral("Hedef"), options.login);
     restoreTerminationSignals();
 
     const auto reporter = [&progress](const QString& role) {

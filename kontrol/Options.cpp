@@ -1,6 +1,7 @@
 #include "kontrol/Options.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 
 namespace korvat::kontrol {
 
@@ -14,6 +15,8 @@ struct Names {
     QCommandLineOption stock{QStringLiteral("stok-bakiyesi")};
     QCommandLineOption positive{QStringLiteral("pozitif")};
     QCommandLineOption csv{QStringLiteral("csv"), QString(), QStringLiteral("DOSYA")};
+    QCommandLineOption user{QStringLiteral("kullanici"), QString(), QStringLiteral("AD")};
+    QCommandLineOption passwordFile{QStringLiteral("sifre-dosyasi"), QString(), QStringLiteral("DOSYA")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("yardim"), QStringLiteral("help")}};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("surum"), QStringLiteral("version")}};
 };
@@ -24,6 +27,19 @@ CommandLine failure(const QString& message)
     result.action = CommandLine::Action::Error;
     result.text = message + QStringLiteral("\nYardım için: Korvat_Kontrol --help");
     return result;
+}
+
+// The password is the file's first line, so that it never shows in the
+// process list as an argument would.
+std::optional<QString> firstLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QString line = QString::fromUtf8(file.readLine());
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return line;
 }
 
 }  // namespace
@@ -44,6 +60,11 @@ QString helpText()
         "  --pozitif           Yalnız pozitif stokların bakiyesi aktarıldı (--stok-bakiyesi sayılır)\n"
         "                      (ikisi de verilmezse hedefteki açılış hareketlerinden okunur)\n"
         "  --csv DOSYA         Bütün farkları UTF-8 CSV dosyasına yazar\n"
+        "  --kullanici AD      Veritabanlarına bu kullanıcı adıyla bağlanılır\n"
+        "  --sifre-dosyasi DOSYA\n"
+        "                      Şifre bu dosyanın ilk satırıdır\n"
+        "                      (verilmezlerse ISC_USER ve ISC_PASSWORD ortam değişkenleri,\n"
+        "                      onlar da yoksa SYSDBA ve programın kendi şifresi kullanılır)\n"
         "  -h, --help          Bu yardımı gösterir\n"
         "  -v, --version       Sürümü gösterir\n"
         "\n"
@@ -55,12 +76,13 @@ QString versionText()
     return QStringLiteral("Korvat_Kontrol " KORVAT_VERSION "\n");
 }
 
-CommandLine parseCommandLine(const QStringList& arguments)
+CommandLine parseCommandLine(const QStringList& arguments, const QProcessEnvironment& environment)
 {
     Names names;
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({names.date, names.stock, names.positive, names.csv, names.help, names.version});
+    parser.addOptions({names.date, names.stock, names.positive, names.csv, names.user, names.passwordFile,
+                       names.help, names.version});
     if (!parser.parse(QStringList{QStringLiteral("Korvat_Kontrol")} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
@@ -103,6 +125,19 @@ CommandLine parseCommandLine(const QStringList& arguments)
     else if (parser.isSet(names.stock))
         options.stockEntries = StockEntries::All;
     options.csvPath = parser.value(names.csv);
+    if (parser.isSet(names.user))
+        options.login.user = parser.value(names.user);
+    else if (!environment.value(QStringLiteral("ISC_USER")).isEmpty())
+        options.login.user = environment.value(QStringLiteral("ISC_USER"));
+    if (parser.isSet(names.passwordFile)) {
+        const QString path = parser.value(names.passwordFile);
+        const std::optional<QString> password = firstLine(path);
+        if (!password)
+            return failure(QStringLiteral("Şifre dosyası okunamadı: %1").arg(path));
+        options.login.password = *password;
+    } else if (!environment.value(QStringLiteral("ISC_PASSWORD")).isEmpty()) {
+        options.login.password = environment.value(QStringLiteral("ISC_PASSWORD"));
+    }
     result.action = CommandLine::Action::Check;
     return result;
 }

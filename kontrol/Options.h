@@ -1,8 +1,10 @@
 #pragma once
 
 #include "data/domain/CarryOver.h"
+#include "data/domain/ConnectionSettings.h"
 
 #include <QDate>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -33,6 +35,9 @@ struct Options {
     // Differences printed on standard output; the CSV holds them all.
     int shownDifferences = 20;
     QString clientLibrary;  // the data layer's default when empty
+    // Both databases are attached with it: --kullanici and --sifre-dosyasi,
+    // else ISC_USER and ISC_PASSWORD, else the product's own, each on its own.
+    DatabaseLogin login = connection_settings::defaultLogin();
 };
 
 // The command line read: a check to run, or a text to print and an exit code.
@@ -48,8 +53,10 @@ struct CommandLine {
     QString text;  // the help, the version line or the error
 };
 
-// Reads the arguments after the program name.
-CommandLine parseCommandLine(const QStringList& arguments);
+// Reads the arguments after the program name, and the user name and
+// password from the environment where the arguments give none.
+CommandLine parseCommandLine(const QStringList& arguments,
+                             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 QString helpText();
 QString versionText();

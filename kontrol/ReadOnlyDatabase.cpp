@@ -16,14 +16,14 @@ const QStringList snapshotParams = {QStringLiteral("concurrency"), QStringLitera
 }  // namespace
 
 ReadOnlyDatabase::ReadOnlyDatabase(std::shared_ptr<ClientLibrary> client, const QString& databaseName,
-                                   QString role)
+                                   QString role, const DatabaseLogin& login)
     : m_name(databaseName),
       m_role(std::move(role)),
       m_copy(databaseName),
       m_connection(QStringLiteral("Kontrol") + m_role, client, m_copy.attachName()),
       m_transaction(QStringLiteral("Kontrol") + m_role + QStringLiteral("Okuma"), client)
 {
-    m_connection.setParams(connection_settings::userParams());
+    m_connection.setParams(connection_settings::loginParams(login));
     m_connection.setLocalServerPort(connection_settings::configuredLocalServerPort());
     m_transaction.setParams(snapshotParams);
     m_transaction.setDefaultAction(TransactionAction::Rollback);
@@ -40,6 +40,14 @@ ReadOnlyDatabase::ReadOnlyDatabase(std::shared_ptr<ClientLibrary> client, const 
                            "Dosya bu bilgisayarda başka bir programda açık (örneğin Korvat Devir "
                            "penceresinde). O programı kapatıp kontrolü yeniden çalıştırın.\n%3")
                 .arg(m_role, m_name, withOriginalName(error.message().section(QStringLiteral("\r\n"), 1))));
+    } catch (const LoginRefusedError& error) {
+        throw KontrolError(
+            QStringLiteral("%1 veritabanı açılamadı: %2\n"
+                           "Sunucu %3 kullanıcı adını ve şifresini kabul etmedi. Veritabanının kullanıcı "
+                           "adını ve şifresini --kullanici AD ve --sifre-dosyasi DOSYA seçenekleriyle "
+                           "(şifre dosyanın ilk satırında) ya da ISC_USER ve ISC_PASSWORD ortam "
+                           "değişkenleriyle verin.\n%4")
+                .arg(m_role, m_name, login.user, error.message()));
     } catch (const DataError& error) {
         throw KontrolError(QStringLiteral("%1 veritabanı açılamadı: %2\n%3")
                                .arg(m_role, m_name, withOriginalName(error.message())));

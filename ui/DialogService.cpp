@@ -1,5 +1,6 @@
 #include "ui/DialogService.h"
 #include "ui/ApplicationTitle.h"
+#include "ui/LoginDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -144,4 +145,12 @@ std::optional<QString> QtDialogService::saveFile(QWidget* parent, const QString&
 void QtDialogService::runDialog(QDialog& dialog)
 {
     dialog.exec();
+}
+
+std::optional<korvat::DatabaseLogin> QtDialogService::askLogin(QWidget* parent, const LoginBox& box)
+{
+    LoginDialog dialog(ownerFor(parent), box);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.login();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/domain/ConnectionSettings.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -51,6 +53,14 @@ struct ChoiceBox {
     int escapeButton = 0;
 };
 
+// A dialog asking for a database's user name and password: its caption, its
+// text, and the user name it offers.
+struct LoginBox {
+    QString caption;
+    QString text;
+    QString user;
+};
+
 // Every dialog the window shows goes through here, so that tests can answer
 // them from a script instead of a modal loop.
 class DialogService {
@@ -78,6 +88,9 @@ public:
 
     // Runs one of the window's own dialogs modally until it is closed.
     virtual void runDialog(QDialog& dialog) = 0;
+
+    // Asks for a user name and a password; what was typed, or nothing when cancelled.
+    virtual std::optional<korvat::DatabaseLogin> askLogin(QWidget* parent, const LoginBox& box) = 0;
 };
 
 // The dialogs of the platform.
@@ -92,6 +105,7 @@ public:
     std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
                                     const QString& filter) override;
     void runDialog(QDialog& dialog) override;
+    std::optional<korvat::DatabaseLogin> askLogin(QWidget* parent, const LoginBox& box) override;
 
     // The dialogs as they are built before being run; apart so that their
     // settings can be checked without running a modal loop.

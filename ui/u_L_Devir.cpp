@@ -369,12 +369,14 @@ void TL_Devir::SpeedButton1Click()
     kaynagiBagla();
 }
 
-void TL_Devir::kaynagiBagla()
+bool TL_Devir::kaynagiBagla()
 {
-    dm->IBDatabase1.setConnected(true);
+    if (!veritabaniniBagla(dm->IBDatabase1))
+        return false;
     dm->qryStok.open();  // starts the source read transaction
     dm->qryCari.open();
     dm->qryGrubu.open();
+    return true;
 }
 
 void TL_Devir::SpeedButton2Click()
@@ -391,13 +393,15 @@ void TL_Devir::SpeedButton2Click()
     hedefiBagla();
 }
 
-void TL_Devir::hedefiBagla()
+bool TL_Devir::hedefiBagla()
 {
-    dm->IBDatabase2.setConnected(true);
+    if (!veritabaniniBagla(dm->IBDatabase2))
+        return false;
     dm->IBTransaction1.setActive(true);
     dm->Q_Grubu.open();
     dm->Q_Stok.open();
     dm->Q_Cari.open();
+    return true;
 }
 
 bool TL_Devir::MesajSet()
@@ -499,10 +503,8 @@ bool TL_Devir::kopanBaglantilariSor()
                      QDir::toNativeSeparators(path->text()));
         if (dialogs().messageBox(this, QString(), soru, DialogButtons::YesNo, DialogIcon::None) != DialogButton::Yes)
             return false;
-        if (hedef)
-            hedefiBagla();
-        else
-            kaynagiBagla();
+        if (!(hedef ? hedefiBagla() : kaynagiBagla()))
+            return false;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "carryover/OpeningEntries.h"
 #include "carryover/TargetBackup.h"
 #include "carryover/TargetRestore.h"
+#include "data/domain/DatabaseLogins.h"
 #include "kontrol/CheckRecord.h"
 #include "kontrol/Holdings.h"
 #include "ui/DialogService.h"
@@ -27,6 +28,7 @@ class TransferGuard;
 class Tdm;
 
 namespace korvat {
+class Connection;
 class DataSet;
 class EditableDataSet;
 class Field;
@@ -84,10 +86,14 @@ public:
     void SpeedButton2Click();
     // True when both paths are set and differ; otherwise the operator has been told why.
     bool MesajSet();
+    // Attaches a chosen database; where its server refuses the product's
+    // login, asks for the database's own (Logins.cpp). False, the operator
+    // told, when they gave up.
+    bool veritabaniniBagla(korvat::Connection& baglanti);
     // Attaches the source or the target by the name the connection holds
-    // and opens its data sets.
-    void kaynagiBagla();
-    void hedefiBagla();
+    // and opens its data sets; false when the operator gave up the login.
+    bool kaynagiBagla();
+    bool hedefiBagla();
 
     // The three transfers: groups, stock cards, current accounts; they and
     // the opening entries below are in Transfers.cpp. The entries are
@@ -257,4 +263,6 @@ private:
     // transfer could not write, in order.
     QStringList m_failedEntryCodes;
     TargetBackup m_targetBackup;
+    // The user names and passwords given in this session, by database.
+    korvat::DatabaseLogins m_logins;
 };

@@ -274,6 +274,8 @@ void ClientLibrary::check(const ISC_STATUS* status) const
         throwFileFault(*fault, text, sqlCode, engineCode);
     if (sqlCode == noPermissionSqlCode)
         throw NoPermissionError(text, sqlCode, engineCode);
+    if (engineCode == isc_login)
+        throw LoginRefusedError(text, sqlCode, engineCode);
     if (isConnectionLost(sqlCode, engineCode))
         throw ConnectionLostError(text, sqlCode, engineCode);
     throw ServerError(text, sqlCode, engineCode);

@@ -4,10 +4,20 @@
 
 namespace korvat::connection_settings {
 
+const DatabaseLogin& defaultLogin()
+{
+    static const DatabaseLogin login{QStringLiteral("SYSDBA"), QStringLiteral("quietbolt")};
+    return login;
+}
+
+QStringList loginParams(const DatabaseLogin& login)
+{
+    return {QStringLiteral("user_name=") + login.user, QStringLiteral("password=") + login.password};
+}
+
 const QStringList& userParams()
 {
-    static const QStringList params = {QStringLiteral("user_name=SYSDBA"),
-                                       QStringLiteral("password=quietbolt")};
+    static const QStringList params = loginParams(defaultLogin());
     return params;
 }
 

@@ -1,8 +1,17 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 namespace korvat {
+
+// A user name and password a database is attached with.
+struct DatabaseLogin {
+    QString user;
+    QString password;
+
+    friend bool operator==(const DatabaseLogin&, const DatabaseLogin&) = default;
+};
 
 // How the programs attach a database of the point-of-sale product: as its
 // user, with the connection left on character set NONE (texts cross as the
@@ -10,6 +19,12 @@ namespace korvat {
 // that server holds the file open. The window's data module and the check
 // both attach this way.
 namespace connection_settings {
+
+// The product's user and password: the first login tried for every database.
+const DatabaseLogin& defaultLogin();
+
+// A connection's parameters for a login.
+QStringList loginParams(const DatabaseLogin& login);
 
 // The connection's parameters: the product's user and password.
 const QStringList& userParams();

@@ -86,6 +86,15 @@ public:
     const char* typeName() const noexcept override { return "NoPermissionError"; }
 };
 
+// The server refused the user name and password (isc_login). The message is
+// the server's own; whoever asked for the attach knows which database and
+// user it was, and says so to the operator.
+class LoginRefusedError : public ServerError {
+public:
+    using ServerError::ServerError;
+    const char* typeName() const noexcept override { return "LoginRefusedError"; }
+};
+
 // A local file of an on-disk structure that this engine does not read (one
 // made by an older Firebird), which no server on this machine opened either.
 // The message tells the operator, in Turkish, what the file is and what to do.

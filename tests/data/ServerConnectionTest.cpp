@@ -50,7 +50,7 @@ TEST_F(ThroughTheServer, aWrongPasswordIsRefusedAndLeavesTheConnectionDetached)
     try {
         target.connection->open();
         FAIL() << "attached with a wrong password";
-    } catch (const ServerError& error) {
+    } catch (const LoginRefusedError& error) {  // a kind of its own, so callers can ask for another login
         EXPECT_TRUE(error.message().contains(u"password"_s)) << error.message().toStdString();
         EXPECT_FALSE(error.message().endsWith(QLatin1Char('.')));
     }

@@ -1,4 +1,5 @@
 // The real Korvat_Kontrol program: its exit codes and what it prints.
+#include "tests/fixtures/SharedServer.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
 
@@ -6,6 +7,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,9 +18,11 @@ struct ProgramRun {
     QString err;
 };
 
-ProgramRun runProgram(const QStringList& arguments)
+ProgramRun runProgram(const QStringList& arguments,
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KORVAT_KONTROL_PROGRAM), arguments);
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -55,6 +59,36 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The environment without a login of its own, and with the one given.
+QProcessEnvironment withLogin(const QString& user = {}, const QString& password = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"ISC_USER"_s);
+    environment.remove(u"ISC_PASSWORD"_s);
+    if (!user.isEmpty())
+        environment.insert(u"ISC_USER"_s, user);
+    if (!password.isEmpty())
+        environment.insert(u"ISC_PASSWORD"_s, password);
+    return environment;
+}
+
+// A source and its correct carry-over on the server whose SYSDBA has another
+// password, by their remote names.
+struct ServedCarryOver {
+    QString source;
+    QString target;
+};
+ServedCarryOver carryOverBehindAnotherPassword()
+{
+    korvat::test::LoopbackServer& server = korvat::test::anotherPasswordServer();
+    const QString id = QUuid::createUuid().toString(QUuid::Id128);
+    const QString source = server.databasePath(u"k%1.fdb"_s.arg(id));
+    const QString target = server.databasePath(u"h%1.fdb"_s.arg(id));
+    korvat::test::createCarryOverSource(source);
+    korvat::test::createCarriedTarget(source, target);
+    return {server.remoteName(source), server.remoteName(target)};
 }
 
 // The second line of a message: the system's or the server's own text.
@@ -188,6 +222,40 @@ TEST(ProgramTest, exitsTwoWithATurkishMessageWhenAnotherProgramHoldsTheTarget)
     EXPECT_TRUE(run.err.contains(
         u"kontrolü yeniden çalıştırın.\nI/O error during \"lock\" operation for file \"%1\""_s.arg(
             workspace.targetPath)))
+        << run.err.toStdString();
+}
+
+TEST(ProgramTest, checksWithTheLoginOfIscUserAndIscPassword)
+{
+    const ServedCarryOver served = carryOverBehindAnotherPassword();
+    const ProgramRun run =
+        runProgram({u"--stok-bakiyesi"_s, served.source, served.target},
+                   withLogin(u"SYSDBA"_s, QString::fromLatin1(korvat::test::kAnotherPassword)));
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+}
+
+TEST(ProgramTest, theLoginOfItsOptionsWinsOverTheEnvironment)
+{
+    const ServedCarryOver served = carryOverBehindAnotherPassword();
+    const korvat::test::TempFolder folder;
+    const QString passwordFile = folder.filePath(u"sifre"_s);
+    writeFile(passwordFile, QByteArray(korvat::test::kAnotherPassword) + "\n");
+    const ProgramRun run = runProgram({u"--kullanici"_s, u"SYSDBA"_s, u"--sifre-dosyasi"_s, passwordFile,
+                                       u"--stok-bakiyesi"_s, served.source, served.target},
+                                      withLogin(u"BASKASI"_s, u"yanlis"_s));
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+}
+
+TEST(ProgramTest, exitsTwoWithATurkishMessageWhenTheServerRefusesTheLogin)
+{
+    const ServedCarryOver served = carryOverBehindAnotherPassword();
+    const ProgramRun run = runProgram({served.source, served.target}, withLogin());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.startsWith(
+        u"HATA: Kaynak veritabanı açılamadı: %1\n"
+        "Sunucu SYSDBA kullanıcı adını ve şifresini kabul etmedi. Veritabanının kullanıcı adını ve şifresini "
+        "--kullanici AD ve --sifre-dosyasi DOSYA seçenekleriyle (şifre dosyanın ilk satırında) ya da "
+        "ISC_USER ve ISC_PASSWORD ortam değişkenleriyle verin.\n"_s.arg(served.source)))
         << run.err.toStdString();
 }
 

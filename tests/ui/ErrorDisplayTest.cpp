@@ -28,6 +28,7 @@ public:
         return std::nullopt;
     }
     void runDialog(QDialog&) override { }
+    std::optional<korvat::DatabaseLogin> askLogin(QWidget*, const LoginBox&) override { return std::nullopt; }
 };
 
 }  // namespace

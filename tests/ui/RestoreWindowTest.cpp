@@ -135,6 +135,29 @@ private slots:
         QCOMPARE(TestDatabase::attach(h->targetPath).rowCount(u"T_STOK"_s), 0);
     }
 
+    void aTargetBehindAnotherPasswordIsBackedUpAndRestoredWithTheLoginGiven()
+    {
+        LoopbackServer& server = anotherPasswordServer();
+        const QString file = u"p%1.fdb"_s.arg(QUuid::createUuid().toString(QUuid::Id128));
+        TestDatabase held = TestDatabase::attach(server.createDatabase(file), u"SYSDBA"_s,
+                                                 QString::fromLatin1(kAnotherPassword));
+        h->targetPath = server.databasePath(file);
+        dm->IBDatabase2.setLocalServerPort(server.port());
+        h->dialogs.chooseFile(h->targetPath).enterLogin(u"SYSDBA"_s, QString::fromLatin1(kAnotherPassword));
+        h->window->SpeedButton2->click();
+        held.detach();
+        TestDatabase source = h->createSource();
+        addGroup(source, 1);
+        source.detach();
+        h->chooseSource(h->sourcePath);
+        h->transfer(h->window->Button1);  // backed up first, through the server's service
+
+        restore(0);
+        QVERIFY(fromLast(0).text.startsWith(u"Hedef veritabanı yedeğe geri döndürüldü"_s));
+        QVERIFY(dm->IBDatabase2.connected());
+        QCOMPARE(h->window->DBGrid3->model()->rowCount(), 0);
+    }
+
     void aRestoreWhileAnotherProgramHoldsTheTargetIsRefused()
     {
         LoopbackServer& server = loopbackServer();

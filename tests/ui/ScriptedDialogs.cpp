@@ -1,7 +1,9 @@
 #include "tests/ui/ScriptedDialogs.h"
+#include "ui/LoginDialog.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -53,49 +55,62 @@ const char* kindName(ScriptedDialogs::Kind kind)
     case ScriptedDialogs::Kind::SaveFile: return "file-save dialog";
     case ScriptedDialogs::Kind::Dialog: return "window dialog";
     case ScriptedDialogs::Kind::Choice: return "box of named buttons";
+    case ScriptedDialogs::Kind::Login: return "login dialog";
     }
     return "dialog";
 }
 
 ScriptedDialogs& ScriptedDialogs::press(DialogButton button)
 {
-    m_answers.push_back({Answer::Kind::Button, button, QString(), {}});
+    m_answers.push_back({Answer::Kind::Button, button, QString(), {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::chooseFile(const QString& path)
 {
-    m_answers.push_back({Answer::Kind::File, DialogButton::Ok, path, {}});
+    m_answers.push_back({Answer::Kind::File, DialogButton::Ok, path, {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::cancelFile()
 {
-    m_answers.push_back({Answer::Kind::CancelledFile, DialogButton::Cancel, QString(), {}});
+    m_answers.push_back({Answer::Kind::CancelledFile, DialogButton::Cancel, QString(), {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::act(std::function<void(QDialog&)> action)
 {
-    m_answers.push_back({Answer::Kind::Action, DialogButton::Ok, QString(), std::move(action)});
+    m_answers.push_back({Answer::Kind::Action, DialogButton::Ok, QString(), std::move(action), {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::pressEnter()
 {
-    m_answers.push_back({Answer::Kind::Enter, DialogButton::Ok, QString(), {}});
+    m_answers.push_back({Answer::Kind::Enter, DialogButton::Ok, QString(), {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::pressEscape()
 {
-    m_answers.push_back({Answer::Kind::Escape, DialogButton::Cancel, QString(), {}});
+    m_answers.push_back({Answer::Kind::Escape, DialogButton::Cancel, QString(), {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::pressButton(const QString& label)
 {
-    m_answers.push_back({Answer::Kind::Named, DialogButton::Ok, label, {}});
+    m_answers.push_back({Answer::Kind::Named, DialogButton::Ok, label, {}, {}});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::enterLogin(const QString& user, const QString& password)
+{
+    m_answers.push_back({Answer::Kind::Login, DialogButton::Ok, user, {}, password});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::cancelLogin()
+{
+    m_answers.push_back({Answer::Kind::CancelledLogin, DialogButton::Cancel, QString(), {}, {}});
     return *this;
 }
 
@@ -120,6 +135,8 @@ bool ScriptedDialogs::answer(Call& call, Answer& next)
     const bool fits = call.kind == Kind::OpenFile || call.kind == Kind::SaveFile
                           ? next.kind == Answer::Kind::File || next.kind == Answer::Kind::CancelledFile
                       : call.kind == Kind::Dialog ? next.kind == Answer::Kind::Action
+                      : call.kind == Kind::Login
+                          ? next.kind == Answer::Kind::Login || next.kind == Answer::Kind::CancelledLogin
                       : call.kind == Kind::Choice
                           ? next.kind == Answer::Kind::Enter || next.kind == Answer::Kind::Escape ||
                                 (next.kind == Answer::Kind::Named && call.choice.buttons.contains(next.path))
@@ -197,4 +214,19 @@ void ScriptedDialogs::runDialog(QDialog& dialog)
     Answer next;
     if (answer(call, next))
         next.action(dialog);
+}
+
+std::optional<korvat::DatabaseLogin> ScriptedDialogs::askLogin(QWidget* parent, const LoginBox& box)
+{
+    // The dialog the platform would show, filled in instead of run.
+    LoginDialog dialog(parent, box);
+    Call call = newCall(Kind::Login, parent, dialog.windowTitle(), box.text);
+    call.offeredUser = dialog.userEdit->text();
+    call.passwordHidden = dialog.passwordEdit->echoMode() == QLineEdit::Password;
+    Answer next;
+    if (!answer(call, next) || next.kind != Answer::Kind::Login)
+        return std::nullopt;
+    dialog.userEdit->setText(next.path);
+    dialog.passwordEdit->setText(next.password);
+    return dialog.login();
 }

@@ -20,7 +20,8 @@ public:
         OpenFile,
         SaveFile,
         Dialog,
-        Choice
+        Choice,
+        Login
     };
 
     struct Call {
@@ -32,6 +33,10 @@ public:
         DialogIcon icon = DialogIcon::None;
         OpenDialogSettings settings;
         ChoiceBox choice;  // a box of named buttons as it was asked
+        // A login dialog: the user name it offered, and whether its password
+        // field hides what is typed, as the dialog the platform shows was built.
+        QString offeredUser;
+        bool passwordHidden = false;
         bool answered = false;
     };
 
@@ -47,6 +52,9 @@ public:
     ScriptedDialogs& pressEnter();
     ScriptedDialogs& pressEscape();
     ScriptedDialogs& pressButton(const QString& label);
+    // For a login dialog: a user name and password typed and "Tamam", or "Vazgeç".
+    ScriptedDialogs& enterLogin(const QString& user, const QString& password);
+    ScriptedDialogs& cancelLogin();
 
     const QList<Call>& calls() const { return m_calls; }
     const Call& lastCall() const;
@@ -62,6 +70,7 @@ public:
     std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& suggestedPath,
                                     const QString& filter) override;
     void runDialog(QDialog& dialog) override;
+    std::optional<korvat::DatabaseLogin> askLogin(QWidget* parent, const LoginBox& box) override;
 
 private:
     struct Answer {
@@ -73,11 +82,14 @@ private:
             Action,
             Enter,
             Escape,
-            Named
+            Named,
+            Login,
+            CancelledLogin
         } kind = Kind::None;
         DialogButton button = DialogButton::Ok;
-        QString path;
+        QString path;  // also a login's user name
         std::function<void(QDialog&)> action;
+        QString password;
     };
 
     // Takes the next queued answer into next and records the call; a missing
