@@ -448,10 +448,14 @@ std::optional<CarriedRows> TL_Devir::eksikleriSor(const QString& baslik, const k
 
 void TL_Devir::hedefiYedekle(TransferGuard& guard)
 {
-    // A large target takes a while: the window keeps painting meanwhile.
+    // A large target takes a while: the window keeps painting meanwhile,
+    // and a request to end the program stops the backup, which then leaves
+    // nothing; the transfer itself stops before its first row.
     const QString written =
-        m_targetBackup.ensure(dm->IBDatabase2, dm->backupFolder(), QDateTime::currentDateTime(),
-                              [&guard] { guard.keepPainting(); });
+        m_targetBackup.ensure(dm->IBDatabase2, dm->backupFolder(), QDateTime::currentDateTime(), [&guard] {
+            guard.keepPainting();
+            return !guard.stopRequested();
+        });
     if (written.isEmpty())
         return;
     lblYedek->setText(QStringLiteral("Son yedek: %1").arg(QDir::toNativeSeparators(written)));
