@@ -1,12 +1,12 @@
 #pragma once
 
-#include "kontrol/DatabaseCopy.h"
 #include "kontrol/DatabaseReader.h"
 
 #include "data/client/ClientLibrary.h"
 #include "data/client/Connection.h"
 #include "data/client/SqlDescriptorArea.h"
 #include "data/client/Transaction.h"
+#include "data/domain/DatabaseCopy.h"
 
 #include <QString>
 #include <functional>
@@ -28,8 +28,6 @@ public:
     void select(const QString& table, const QString& sql, const RowReader& row) override;
 
 private:
-    QString withOriginalName(QString message) const;
-
     QString m_name;
     QString m_role;
     DatabaseCopy m_copy;

@@ -175,6 +175,9 @@ TL_Devir::TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dia
     ProgressBar1->setPosition(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFixedHeight(progressBarHeight);
+    lblKaynak = newControl<QLabel>(this, "lblKaynak");
+    lblKaynak->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblKaynak->hide();  // while the source is read from the file itself
     lblDurum = newControl<QLabel>(this, "lblDurum");
     lblDurum->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblDurum->hide();  // until the first transfer
@@ -193,6 +196,7 @@ TL_Devir::TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dia
     areas->addWidget(PageControl1);
     areas->addWidget(PageControl2, 1);
     areas->addWidget(ProgressBar1);
+    areas->addWidget(lblKaynak);
     areas->addWidget(lblDurum);
     auto backupRow = new QHBoxLayout;
     backupRow->addWidget(lblYedek, 1);
@@ -360,10 +364,16 @@ void TL_Devir::SpeedButton1Click()
 {
     if (!OpenDialog1.execute(this, dialogs()))
         return;
+    // The engine writes into every file it attaches: a file the operator may
+    // only read is read through a private copy, taken first so that a copy
+    // that cannot be taken leaves the source as it was.
+    korvat::DatabaseCopy kaynak(OpenDialog1.fileName, korvat::DatabaseCopy::Reader::Source);
     edtKaynakDatabase->setText(OpenDialog1.fileName);
     dm->IBDatabase1.setConnected(false);  // its queries close, its read transaction ends
-    dm->IBDatabase1.setDatabaseName(edtKaynakDatabase->text());
+    okunacakKaynak(std::move(kaynak));
+    dm->IBDatabase1.setDatabaseName(m_kaynakKopyasi->attachName());
     dm->IBDatabase1.setConnected(true);
+    okunanKaynagiBildir();
     dm->qryStok.open();  // starts the source read transaction
     dm->qryCari.open();
     dm->qryGrubu.open();
@@ -387,13 +397,33 @@ void TL_Devir::SpeedButton2Click()
     dm->Q_Cari.open();
 }
 
+void TL_Devir::okunacakKaynak(korvat::DatabaseCopy kaynak)
+{
+    m_kaynakKopyasi = std::move(kaynak);
+    lblKaynak->hide();
+    if (m_kaynakKopyasi->isCopy())
+        m_errorDisplay.nameCopyAs(m_kaynakKopyasi->attachName(), m_kaynakKopyasi->originalName());
+    else
+        m_errorDisplay.nameCopyAs(QString(), QString());
+}
+
+void TL_Devir::okunanKaynagiBildir()
+{
+    if (!m_kaynakKopyasi->isCopy())
+        return;
+    m_kaynakKopyasi->removeName();  // the engine holds the copy open until the source is detached
+    lblKaynak->setText(QStringLiteral("Kaynak dosya salt okunur: bir kopyasından okunuyor (%1)")
+                           .arg(QDir::toNativeSeparators(m_kaynakKopyasi->originalName())));
+    lblKaynak->show();
+}
+
 bool TL_Devir::MesajSet()
 {
     // A path counts as set only when it is the database its button attached:
     // a typed path would let the transfer work on another file than it shows.
     const QString kaynak = edtKaynakDatabase->text();
     const QString hedef = edtHedefDatabase->text();
-    if (kaynak.isEmpty() || hedef.isEmpty() || !isAttachedAs(dm->IBDatabase1, kaynak) ||
+    if (kaynak.isEmpty() || hedef.isEmpty() || !isAttachedAs(dm->IBDatabase1, kaynak, m_kaynakKopyasi) ||
         !isAttachedAs(dm->IBDatabase2, hedef)) {
         dialogs().showSimpleMessage(this, QStringLiteral("Lütfen kaynak ve hedef database yi set ediniz"));
         return false;
@@ -498,6 +528,7 @@ void TL_Devir::updateKontrolButton()
     const QString kaynak = edtKaynakDatabase->text();
     const QString hedef = edtHedefDatabase->text();
     btnKontrol->setEnabled(dm && !kaynak.isEmpty() && !hedef.isEmpty() &&
-                           isAttachedAs(dm->IBDatabase1, kaynak) && isAttachedAs(dm->IBDatabase2, hedef));
+                           isAttachedAs(dm->IBDatabase1, kaynak, m_kaynakKopyasi) &&
+                           isAttachedAs(dm->IBDatabase2, hedef));
     updateGeriYukleButton();
 }
