@@ -53,7 +53,7 @@ QString backupFilePath(const QString& folder, const QString& databaseName, const
 }
 
 QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, const QDateTime& now,
-                             const std::function<void()>& afterPiece)
+                             const std::function<bool()>& goOn)
 {
     if (!target.connected() || target.attachmentNumber() == m_backedUpAttachment)
         return QString();
@@ -68,7 +68,10 @@ QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, 
     if (!file.open(QIODevice::WriteOnly))
         throw backupFailed(path, korvat::backupWriteFailure(folder, errno, file.errorString()));
     try {
-        korvat::DatabaseBackup(target).writeTo(file, afterPiece);
+        if (!korvat::DatabaseBackup(target).writeTo(file, goOn)) {
+            file.cancelWriting();  // the part written goes with the file object
+            return QString();
+        }
     } catch (const korvat::DataError& error) {
         file.cancelWriting();
         throw backupFailed(path, error.message());

@@ -17,9 +17,11 @@ public:
     // Backs the attached target up into `folder` unless this attachment was
     // backed up already; returns the file written, empty when none was. A
     // backup that fails throws, with nothing left of the file, and is tried
-    // again by the next transfer. `afterPiece` runs after each piece written.
+    // again by the next transfer. `goOn` runs after each piece written; a
+    // false answer stops the backup at once, leaves nothing of it and
+    // returns empty, so the next transfer tries again.
     QString ensure(korvat::Connection& target, const QString& folder, const QDateTime& now,
-                   const std::function<void()>& afterPiece = {});
+                   const std::function<bool()>& goOn = {});
 
 private:
     quint64 m_backedUpAttachment = 0;

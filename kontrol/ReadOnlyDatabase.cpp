@@ -13,13 +13,23 @@ namespace {
 const QStringList snapshotParams = {QStringLiteral("concurrency"), QStringLiteral("nowait"),
                                     QStringLiteral("read")};
 
+// The copy a check reads, or why there is none as a check's error.
+DatabaseCopy copyToRead(const QString& databaseName)
+{
+    try {
+        return DatabaseCopy(databaseName, DatabaseCopy::Reader::Check);
+    } catch (const DataError& error) {
+        throw KontrolError(error.message());
+    }
+}
+
 }  // namespace
 
 ReadOnlyDatabase::ReadOnlyDatabase(std::shared_ptr<ClientLibrary> client, const QString& databaseName,
                                    QString role, const DatabaseLogin& login)
     : m_name(databaseName),
       m_role(std::move(role)),
-      m_copy(databaseName),
+      m_copy(copyToRead(databaseName)),
       m_connection(QStringLiteral("Kontrol") + m_role, client, m_copy.attachName()),
       m_transaction(QStringLiteral("Kontrol") + m_role + QStringLiteral("Okuma"), client)
 {
@@ -39,7 +49,8 @@ ReadOnlyDatabase::ReadOnlyDatabase(std::shared_ptr<ClientLibrary> client, const 
             QStringLiteral("%1 veritabanı açılamadı: %2\n"
                            "Dosya bu bilgisayarda başka bir programda açık (örneğin Korvat Devir "
                            "penceresinde). O programı kapatıp kontrolü yeniden çalıştırın.\n%3")
-                .arg(m_role, m_name, withOriginalName(error.message().section(QStringLiteral("\r\n"), 1))));
+                .arg(m_role, m_name,
+                     m_copy.withOriginalName(error.message().section(QStringLiteral("\r\n"), 1))));
     } catch (const LoginRefusedError& error) {
         throw KontrolError(
             QStringLiteral("%1 veritabanı açılamadı: %2\n"
@@ -50,21 +61,14 @@ ReadOnlyDatabase::ReadOnlyDatabase(std::shared_ptr<ClientLibrary> client, const 
                 .arg(m_role, m_name, login.user, error.message()));
     } catch (const DataError& error) {
         throw KontrolError(QStringLiteral("%1 veritabanı açılamadı: %2\n%3")
-                               .arg(m_role, m_name, withOriginalName(error.message())));
+                               .arg(m_role, m_name, m_copy.withOriginalName(error.message())));
     }
 }
 
 void ReadOnlyDatabase::select(const QString& table, const QString& sql, const RowReader& row)
 {
     selectRows(m_connection, m_transaction, m_role, m_name, table, sql, row,
-               [this](QString message) { return withOriginalName(std::move(message)); });
-}
-
-QString ReadOnlyDatabase::withOriginalName(QString message) const
-{
-    if (m_copy.isCopy())
-        message.replace(m_copy.attachName(), m_name);
-    return message;
+               [this](QString message) { return m_copy.withOriginalName(std::move(message)); });
 }
 
 }  // namespace korvat::kontrol

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kontrol/DatabaseCopy.h"
 #include "kontrol/DatabaseReader.h"
 
 #include "data/client/ClientLibrary.h"
@@ -8,6 +7,7 @@
 #include "data/client/SqlDescriptorArea.h"
 #include "data/client/Transaction.h"
 #include "data/domain/ConnectionSettings.h"
+#include "data/domain/DatabaseCopy.h"
 
 #include <QString>
 #include <functional>
@@ -30,8 +30,6 @@ public:
     void select(const QString& table, const QString& sql, const RowReader& row) override;
 
 private:
-    QString withOriginalName(QString message) const;
-
     QString m_name;
     QString m_role;
     DatabaseCopy m_copy;

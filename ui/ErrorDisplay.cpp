@@ -31,11 +31,19 @@ void ErrorDisplay::show(std::exception_ptr error) noexcept
         // A drag in progress would otherwise keep the mouse from the box.
         if (QWidget* grabber = QWidget::mouseGrabber())
             grabber->releaseMouse();
-        m_dialogs->messageBox(m_owner, applicationTitle(), messageForErrorBox(error), DialogButtons::Ok,
-                              DialogIcon::Error);
+        QString text = messageForErrorBox(error);
+        if (!m_copyName.isEmpty())
+            text.replace(m_copyName, m_fileName);
+        m_dialogs->messageBox(m_owner, applicationTitle(), text, DialogButtons::Ok, DialogIcon::Error);
     } catch (const std::exception& failure) {
         qCritical("The error could not be shown: %s", failure.what());
     } catch (...) {
         qCritical("The error could not be shown.");
     }
+}
+
+void ErrorDisplay::nameCopyAs(const QString& copyName, const QString& fileName)
+{
+    m_copyName = copyName;
+    m_fileName = fileName;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <exception>
 #include <functional>
 
@@ -22,7 +23,13 @@ public:
     // OK button and the error's message.
     void show(std::exception_ptr error) noexcept;
 
+    // A file read through a private copy: the errors that name the copy name
+    // the operator's file instead. Empty names name nothing.
+    void nameCopyAs(const QString& copyName, const QString& fileName);
+
 private:
     DialogService* m_dialogs;
     QPointer<QWidget> m_owner;
+    QString m_copyName;
+    QString m_fileName;
 };

@@ -1,6 +1,7 @@
 #include "ui/PathIdentity.h"
 
 #include "data/client/Connection.h"
+#include "data/domain/DatabaseCopy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,14 @@
 bool isAttachedAs(const korvat::Connection& connection, const QString& shownPath)
 {
     return connection.connected() && connection.databaseName() == shownPath;
+}
+
+bool isAttachedAs(const korvat::Connection& connection, const QString& shownPath,
+                  const std::optional<korvat::DatabaseCopy>& copy)
+{
+    if (copy && copy->isCopy() && connection.databaseName() == copy->attachName())
+        return connection.connected() && copy->originalName() == shownPath;
+    return isAttachedAs(connection, shownPath);
 }
 
 bool isSameFile(const QString& first, const QString& second)

@@ -178,6 +178,9 @@ TL_Devir::TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dia
     ProgressBar1->setPosition(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFixedHeight(progressBarHeight);
+    lblKaynak = newControl<QLabel>(this, "lblKaynak");
+    lblKaynak->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblKaynak->hide();  // while the source is read from the file itself
     lblDurum = newControl<QLabel>(this, "lblDurum");
     lblDurum->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblDurum->hide();  // until the first transfer
@@ -196,6 +199,7 @@ TL_Devir::TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dia
     areas->addWidget(PageControl1);
     areas->addWidget(PageControl2, 1);
     areas->addWidget(ProgressBar1);
+    areas->addWidget(lblKaynak);
     areas->addWidget(lblDurum);
     auto backupRow = new QHBoxLayout;
     backupRow->addWidget(lblYedek, 1);
@@ -363,9 +367,14 @@ void TL_Devir::SpeedButton1Click()
 {
     if (!OpenDialog1.execute(this, dialogs()))
         return;
+    // The engine writes into every file it attaches: a file the operator may
+    // only read is read through a private copy, taken first so that a copy
+    // that cannot be taken leaves the source as it was.
+    korvat::DatabaseCopy kaynak(OpenDialog1.fileName, korvat::DatabaseCopy::Reader::Source);
     edtKaynakDatabase->setText(OpenDialog1.fileName);
     dm->IBDatabase1.setConnected(false);  // its queries close, its read transaction ends
-    dm->IBDatabase1.setDatabaseName(edtKaynakDatabase->text());
+    okunacakKaynak(std::move(kaynak));
+    dm->IBDatabase1.setDatabaseName(m_kaynakKopyasi->attachName());
     kaynagiBagla();
 }
 
@@ -373,6 +382,7 @@ bool TL_Devir::kaynagiBagla()
 {
     if (!veritabaniniBagla(dm->IBDatabase1))
         return false;
+    okunanKaynagiBildir();
     dm->qryStok.open();  // starts the source read transaction
     dm->qryCari.open();
     dm->qryGrubu.open();
@@ -404,13 +414,33 @@ bool TL_Devir::hedefiBagla()
     return true;
 }
 
+void TL_Devir::okunacakKaynak(korvat::DatabaseCopy kaynak)
+{
+    m_kaynakKopyasi = std::move(kaynak);
+    lblKaynak->hide();
+    if (m_kaynakKopyasi->isCopy())
+        m_errorDisplay.nameCopyAs(m_kaynakKopyasi->attachName(), m_kaynakKopyasi->originalName());
+    else
+        m_errorDisplay.nameCopyAs(QString(), QString());
+}
+
+void TL_Devir::okunanKaynagiBildir()
+{
+    if (!m_kaynakKopyasi->isCopy())
+        return;
+    m_kaynakKopyasi->removeName();  // the engine holds the copy open until the source is detached
+    lblKaynak->setText(QStringLiteral("Kaynak dosya salt okunur: bir kopyasından okunuyor (%1)")
+                           .arg(QDir::toNativeSeparators(m_kaynakKopyasi->originalName())));
+    lblKaynak->show();
+}
+
 bool TL_Devir::MesajSet()
 {
     // A path counts as set only when it is the database its button attached:
     // a typed path would let the transfer work on another file than it shows.
     const QString kaynak = edtKaynakDatabase->text();
     const QString hedef = edtHedefDatabase->text();
-    if (kaynak.isEmpty() || hedef.isEmpty() || !isAttachedAs(dm->IBDatabase1, kaynak) ||
+    if (kaynak.isEmpty() || hedef.isEmpty() || !isAttachedAs(dm->IBDatabase1, kaynak, m_kaynakKopyasi) ||
         !isAttachedAs(dm->IBDatabase2, hedef)) {
         dialogs().showSimpleMessage(this, QStringLiteral("Lütfen kaynak ve hedef database yi set ediniz"));
         return false;
@@ -528,10 +558,14 @@ void TL_Devir::hedefiTazele(std::initializer_list<korvat::EditableDataSet*> hede
 
 void TL_Devir::hedefiYedekle(TransferGuard& guard)
 {
-    // A large target takes a while: the window keeps painting meanwhile.
+    // A large target takes a while: the window keeps painting meanwhile,
+    // and a request to end the program stops the backup, which then leaves
+    // nothing; the transfer itself stops before its first row.
     const QString written =
-        m_targetBackup.ensure(dm->IBDatabase2, dm->backupFolder(), QDateTime::currentDateTime(),
-                              [&guard] { guard.keepPainting(); });
+        m_targetBackup.ensure(dm->IBDatabase2, dm->backupFolder(), QDateTime::currentDateTime(), [&guard] {
+            guard.keepPainting();
+            return !guard.stopRequested();
+        });
     if (written.isEmpty())
         return;
     lblYedek->setText(QStringLiteral("Son yedek: %1").arg(QDir::toNativeSeparators(written)));
@@ -574,6 +608,7 @@ void TL_Devir::updateKontrolButton()
     const QString kaynak = edtKaynakDatabase->text();
     const QString hedef = edtHedefDatabase->text();
     btnKontrol->setEnabled(dm && !kaynak.isEmpty() && !hedef.isEmpty() &&
-                           isAttachedAs(dm->IBDatabase1, kaynak) && isAttachedAs(dm->IBDatabase2, hedef));
+                           isAttachedAs(dm->IBDatabase1, kaynak, m_kaynakKopyasi) &&
+                           isAttachedAs(dm->IBDatabase2, hedef));
     updateGeriYukleButton();
 }

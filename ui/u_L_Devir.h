@@ -6,6 +6,7 @@
 #include "carryover/TargetBackup.h"
 #include "carryover/TargetRestore.h"
 #include "data/domain/DatabaseLogins.h"
+#include "data/domain/DatabaseCopy.h"
 #include "kontrol/CheckRecord.h"
 #include "kontrol/Holdings.h"
 #include "ui/DialogService.h"
@@ -152,8 +153,9 @@ public:
     QTableView* DBGrid6;
 
     ProgressBar* ProgressBar1;
-    // The status lines under the bar: what the last transfer wrote, and the
-    // last backup of the target.
+    // The status lines under the bar: that the source is read from a copy,
+    // what the last transfer wrote, and the last backup of the target.
+    QLabel* lblKaynak;
     QLabel* lblDurum;
     QLabel* lblYedek;
     // Beside it: enabled while the attached target has a backup in the backup folder.
@@ -241,6 +243,11 @@ private:
     void hedefiGoster();
     void geriYuklemeHatasiniGoster(const std::exception_ptr& failure);
     void updateGeriYukleButton();
+    // Around the source's attach: the file it reads, its private copy or the
+    // operator's file itself, is kept (the previous one's copy goes), then
+    // told in the status line once attached.
+    void okunacakKaynak(korvat::DatabaseCopy kaynak);
+    void okunanKaynagiBildir();
 
     void createPanel();
     void createPages();
@@ -265,4 +272,6 @@ private:
     TargetBackup m_targetBackup;
     // The user names and passwords given in this session, by database.
     korvat::DatabaseLogins m_logins;
+    // What the source connection attaches for the chosen file.
+    std::optional<korvat::DatabaseCopy> m_kaynakKopyasi;
 };

@@ -35,7 +35,7 @@ DatabaseBackup::DatabaseBackup(Connection& connection)
 {
 }
 
-void DatabaseBackup::writeTo(QIODevice& out, const std::function<void()>& afterPiece)
+bool DatabaseBackup::writeTo(QIODevice& out, const std::function<bool()>& goOn)
 {
     ClientLibrary& client = *m_client;
     ServiceHandle service(m_client);
@@ -69,8 +69,10 @@ void DatabaseBackup::writeTo(QIODevice& out, const std::function<void()>& afterP
         errno = 0;
         if (out.write(reply.data() + 3, length) != length)
             throw writeFailed(out, errno);
-        if (afterPiece)
-            afterPiece();
+        // Abandoned, the service is detached as the handle goes: detaching
+        // returns at once, the engine's side discarding what it still reads.
+        if (goOn && !goOn())
+            return false;
     }
     // The last bytes may still wait in the device's buffer, and a failed
     // flush at a QSaveFile's commit does not fail the commit: flushed here,
@@ -81,6 +83,7 @@ void DatabaseBackup::writeTo(QIODevice& out, const std::function<void()>& afterP
             throw writeFailed(out, errno);
     }
     service.reset();
+    return true;
 }
 
 }  // namespace korvat

@@ -22,10 +22,14 @@ public:
     // The database the connection is attached to, with its user and password.
     explicit DatabaseBackup(Connection& connection);
 
-    // Writes the whole backup to `out` (a file device flushed); throws the
-    // server's error, or a LayerError when `out` refuses a write. `afterPiece` runs after each
-    // piece of the stream is written.
-    void writeTo(QIODevice& out, const std::function<void()>& afterPiece = {});
+    // Writes the whole backup to `out` (a file device flushed) and returns
+    // true; throws the server's error, or a LayerError when `out` refuses a
+    // write. `goOn` runs after each piece of the stream is written; when it
+    // answers false the backup is abandoned at once and false returned, with
+    // part of it in `out`. The service is then detached without waiting for
+    // the engine's side to end: that side only reads the database, and
+    // finishes or is shut down on its own.
+    bool writeTo(QIODevice& out, const std::function<bool()>& goOn = {});
 
 private:
     std::shared_ptr<ClientLibrary> m_client;

@@ -114,6 +114,27 @@ private slots:
         QVERIFY(backupsOf(w->settings.backupFolder, w->settings.defaultTarget).isEmpty());
     }
 
+    void aBackupStoppedAfterItsFirstPieceLeavesNothingAndTheNextIsTaken()
+    {
+        addGroup(w->createTarget(), 1);
+        Tdm& module = attach(w->targetPath);
+        TargetBackup backup;
+        int pieces = 0;
+        const auto stopAtOnce = [&pieces] {
+            ++pieces;
+            return false;
+        };
+        const QDateTime now = QDateTime::currentDateTime();
+        QCOMPARE(backup.ensure(module.IBDatabase2, w->settings.backupFolder, now, stopAtOnce), QString());
+        QCOMPARE(pieces, 1);
+        QVERIFY(QDir(w->settings.backupFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        // The abandoned one does not count as taken: the next transfer's is whole.
+        const QString taken = backup.ensure(module.IBDatabase2, w->settings.backupFolder, now);
+        QVERIFY(QFile::exists(taken) && QFile::exists(backupOwnerPath(taken)));
+        QCOMPARE(restoreTarget(module.IBDatabase2, taken).groups, 1);
+    }
+
     void aRestoreBringsTheTargetBackToItsBackup()
     {
         addGroup(w->createTarget(), 1);

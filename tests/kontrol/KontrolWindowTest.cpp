@@ -376,6 +376,27 @@ private slots:
         });
     }
 
+    void aReadOnlySourceIsCheckedAndCarriedFromThroughItsCopyAndLeftAsItWas()
+    {
+        korvat::test::createCarryOverSource(h->sourcePath);
+        h->createTarget();
+        QVERIFY(QFile::setPermissions(h->sourcePath, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                         QFileDevice::ReadOther));
+        const QByteArray before = korvat::test::fileContents(h->sourcePath);
+        h->chooseSourceAndTarget();
+        h->window->chStokBakiye->setChecked(true);
+        check([this](KontrolDialog& dialog) {
+            QCOMPARE(dialog.record().source, h->sourcePath);
+            QCOMPARE(dialog.differences->model()->rowCount(), 3 + 4 + 4);
+        });
+        for (QPushButton* button : {h->window->Button1, h->window->Button2, h->window->Button3})
+            h->transfer(button);
+        QCOMPARE(h->messages().last(), u"Cariler aktarıldı"_s);
+        check([](KontrolDialog& dialog) { QVERIFY(dialog.record().outcome.differences.empty()); });
+        h->endProgram();
+        QCOMPARE(korvat::test::fileContents(h->sourcePath), before);
+    }
+
     void aTargetTheWindowCarriedIntoChecksClean()
     {
         korvat::test::createCarryOverSource(h->sourcePath);

@@ -3,6 +3,7 @@
 #include "tests/ui/WindowHarness.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 
@@ -74,6 +75,37 @@ private slots:
 
         h->chooseTarget(h->createDatabase(u"baska.fdb"_s));
         QVERIFY(h->window->MesajSet());
+    }
+
+    void aReadOnlySourceIsReadFromACopyThatCountsAsThatFileAlone()
+    {
+        const QString file = h->createDatabase(u"salt.fdb"_s);
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+        h->chooseSource(file);
+        QCOMPARE(h->window->edtKaynakDatabase->text(), file);
+        QVERIFY(dm->IBDatabase1.connected() && dm->IBDatabase1.databaseName() != file);
+        QVERIFY(!QFile::exists(dm->IBDatabase1.databaseName()));  // nothing left by name
+        QVERIFY(h->window->lblKaynak->isVisibleTo(h->window.get()));
+        QCOMPARE(h->window->lblKaynak->text(),
+                 u"Kaynak dosya salt okunur: bir kopyasından okunuyor (%1)"_s.arg(file));
+        const QString target = h->createDatabase(u"hedef.fdb"_s);
+        h->chooseTarget(target);
+        QVERIFY(h->window->MesajSet());
+
+        // The copy stands for that file only, not for another path typed over it.
+        h->window->edtKaynakDatabase->setText(h->createDatabase(u"elle.fdb"_s));
+        h->dialogs.press(DialogButton::Ok);
+        QVERIFY(!h->window->MesajSet());
+        QCOMPARE(h->dialogs.lastCall().text, u"Lütfen kaynak ve hedef database yi set ediniz"_s);
+        h->window->edtKaynakDatabase->setText(file);
+        QVERIFY(h->window->MesajSet());
+
+        // A source the operator may write is attached itself.
+        const QString writable = h->createDatabase(u"kaynak.fdb"_s);
+        h->chooseSource(writable);
+        QCOMPARE(dm->IBDatabase1.databaseName(), writable);
+        QVERIFY(!h->window->lblKaynak->isVisibleTo(h->window.get()));
     }
 
     void choosingTheSourceOpensItsQueriesInOneReadTransaction()

@@ -9,10 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 
 #include <cerrno>
+#include <optional>
 
 using korvat::test::LoopbackServer;
 using korvat::test::SchemaOptions;
@@ -161,6 +163,56 @@ private slots:
         QVERIFY(errorShownContaining(u"no permission for read-write access"_s));
         QVERIFY(!dm->IBDatabase2.connected());
         QCOMPARE(korvat::test::fileContents(target), before);
+    }
+
+    void aSourceTheUserMayOnlyReadIsCarriedFromThroughACopyAndLeftAsItWas()
+    {
+        const QString source = makeSource(3, 2);
+        QVERIFY(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ReadOther));
+        if (korvat::test::bypassesFileModes())
+            QSKIP("this process may write any file; ctest runs this program as an ordinary user");
+        const QByteArray before = korvat::test::fileContents(source);
+        h->chooseSource(source);
+        QVERIFY(h->window->lblKaynak->isVisibleTo(h->window.get()));
+        h->chooseTarget(makeTarget());
+        h->transfer(h->window->Button1);
+        h->transfer(h->window->Button2);
+        QCOMPARE(h->messages().last(), u"Stoklar aktarıldı"_s);
+        h->endProgram();
+        QCOMPARE(h->committedCount(u"T_STOK"_s), 3);
+        QCOMPARE(korvat::test::fileContents(source), before);
+    }
+
+    void aReadOnlySourceWithoutRoomForItsCopyIsRefusedAndTheSourceStays()
+    {
+        const QString disk = korvat::test::smallDisk();
+        if (disk.isEmpty())
+            QSKIP("no small disk: ctest runs this program through tests/fixtures/as_ordinary_user.sh");
+        const QString first = makeSource(1);
+        h->chooseSource(first);
+        const QString readOnly = h->createDatabase(u"SALT.FDB"_s);
+        QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                    QFileDevice::ReadOther));
+        // The copy would go to a temporary folder on the small disk, full.
+        const std::optional<QByteArray> temporary =
+            qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+        qputenv("TMPDIR", QFile::encodeName(disk));
+        {
+            const korvat::test::FullDisk full(disk);
+            QVERIFY(full.full());
+            chooseFailing(h->window->SpeedButton1, readOnly);
+        }
+        temporary ? qputenv("TMPDIR", *temporary) : qunsetenv("TMPDIR");
+        const QString text = h->dialogs.lastCall().text;
+        QVERIFY2(text.startsWith(
+                     u"%1 dosyası salt okunur; okunması için geçici kopyası alınamadı: %2 "
+                     "klasörünün bulunduğu diskte yer kalmadı. Yer açıp kaynağı yeniden seçin.\n"_s.arg(
+                         readOnly, disk)),
+                 qPrintable(text));
+        QCOMPARE(h->window->edtKaynakDatabase->text(), first);
+        QVERIFY(dm->IBDatabase1.connected() && dm->qryStok.active());
+        QVERIFY(!h->window->lblKaynak->isVisibleTo(h->window.get()));
     }
 
     void aFileTooShortForADatabaseIsShownAsNoDatabase()

@@ -4,7 +4,10 @@
 # Each time it must end within 5 seconds with exit code 0, and the target
 # must then hold, committed, exactly what the transfers completed before the
 # signal carried (nothing of the one it stopped), in a file that gfix finds
-# sound. The operator's clicks and keys are sent with
+# sound. Then SIGTERM during the backup before the first transfer into a
+# large target: the program must end as quickly, long before the backup
+# would have, leaving no part of it in the backup folder and nothing written
+# into the target. The operator's clicks and keys are sent with
 # xdotool at the window's fixed control positions.
 #
 #   termination.sh <Korvat_Devir> <korvat_demo_databases> <korvat_transfer_bench>
@@ -141,3 +144,43 @@ for signal in TERM INT HUP; do
   check_sound
   echo "$signal: ended cleanly between transfers and after $drawn of $active cards, which were undone"
 done
+
+# During the backup that comes before the first transfer into a target: a
+# target of five million rows, whose backup takes many seconds here. The
+# signal comes once the program has the backup's file open (written under
+# no name until whole); the program ends within the same 5 seconds, leaves
+# nothing in the backup folder and nothing in the target.
+big=$work/big.fdb
+cp "$work/empty.fdb" "$big"
+LC_ALL=C.UTF-8 gfix -write async -user SYSDBA -password quietbolt "$big" || fail "gfix -write async"
+LC_ALL=C.UTF-8 isql-fb -q -user SYSDBA -password quietbolt "$big" <<'SQL' || fail "large target"
+create table PAD (ID integer, A integer, B integer, C integer, D integer, E integer, F integer, G integer);
+commit;
+set term ^;
+execute block as declare i integer = 0; begin
+  while (i < 5000000) do begin insert into PAD values (:i, :i, :i, :i, :i, :i, :i, :i); i = i + 1; end
+end^
+set term ;^
+commit;
+SQL
+backups=$home/Korvat/Yedek
+rm -rf "$backups"
+start
+choose 31 "$work/small.fdb"
+choose 59 "$big"
+click 61 94                                     # "Grubu Aktar"
+answer "$(new_window "$main")" ""               # "Devam edilsin mi?": Yes; the backup starts
+for i in $(seq 300); do
+  ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF -- "-> $backups/" && break
+  sleep 0.1
+done
+ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF -- "-> $backups/" || fail "no backup under way"
+sleep 1
+end_by TERM
+leftover=$(find "$backups" -type f)
+[[ -z $leftover ]] || fail "TERM during the backup: left in the backup folder: $leftover"
+for table in T_GRUBU T_STOK T_CARI T_STOK_HAREKET T_DEKONT_HAREKET; do
+  [[ $(sql "$big" "select count(*) from $table") -eq $(sql "$work/empty.fdb" "select count(*) from $table") ]] ||
+    fail "TERM during the backup: $table written"
+done
+echo "TERM: ended cleanly during the backup of a large target, which left nothing"

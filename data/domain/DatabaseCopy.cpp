@@ -1,0 +1,135 @@
+#include "data/domain/DatabaseCopy.h"
+
+#include "data/client/Connection.h"
+#include "data/values/Errors.h"
+#include "data/values/FileFaults.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <cerrno>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvat {
+
+namespace {
+
+// An engine that has the file open holds a lock on it; while this process
+// holds a shared lock instead, no engine opens it for writing.
+class FileLock {
+public:
+    explicit FileLock(const QString& path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY))
+    {
+        m_openError = m_fd < 0 ? errno : 0;
+        m_locked = m_fd >= 0 && ::flock(m_fd, LOCK_SH | LOCK_NB) == 0;
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);  // releases the lock too
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // The system's error number when the file could not be opened, 0 when it was.
+    int openError() const { return m_openError; }
+    bool locked() const { return m_locked; }
+
+private:
+    int m_fd;
+    int m_openError = 0;
+    bool m_locked = false;
+};
+
+// The operator's line for a file the system would not open, then the system's text.
+QString notOpened(const QString& path, int systemError)
+{
+    const std::optional<FileFault> fault = fileFaultOfSystemError(systemError);
+    const QString line =
+        fault ? fileFaultLine(*fault, path) : QStringLiteral("%1 dosyası okunamıyor.").arg(path);
+    return line + QLatin1Char('\n') + systemErrorText(systemError);
+}
+
+QString noRoomForCopy(DatabaseCopy::Reader reader, const QString& path, const QString& folder)
+{
+    const QString text =
+        reader == DatabaseCopy::Reader::Check
+            ? QStringLiteral("Kontrol için %1 dosyasının geçici kopyası alınamadı: %2 klasörünün bulunduğu "
+                             "diskte yer kalmadı. Yer açın ya da TMPDIR ile yeri olan bir klasör gösterip "
+                             "kontrolü yeniden çalıştırın.\n%3")
+            : QStringLiteral("%1 dosyası salt okunur; okunması için geçici kopyası alınamadı: %2 klasörünün "
+                             "bulunduğu diskte yer kalmadı. Yer açıp kaynağı yeniden seçin.\n%3");
+    return text.arg(path, folder, systemErrorText(ENOSPC));
+}
+
+}  // namespace
+
+DatabaseCopy::DatabaseCopy(const QString& databaseName, Reader reader)
+    : m_originalName(databaseName), m_attachName(databaseName)
+{
+    if (!isLocalDatabaseName(databaseName))
+        return;
+    if (reader == Reader::Source && !isReadOnlyFile(databaseName))
+        return;  // attached as it is: the engine may write it, or says why it cannot open it
+    const FileLock lock(databaseName);
+    if (lock.openError() != 0)
+        throw LayerError(notOpened(databaseName, lock.openError()));
+    const QFileInfo file(databaseName);
+    if (!file.isFile())
+        throw LayerError(notOpened(databaseName, EISDIR));
+    if (!lock.locked())
+        return;  // held open by a server: read through it
+
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid())
+        throw LayerError(QStringLiteral("Dosyanın okuma kopyası için geçici klasör oluşturulamadı: %1\n%2")
+                             .arg(databaseName, folder->errorString()));
+    // The disk is asked first: a copy cut short says only that a write failed.
+    const QString tempFolder = QFileInfo(folder->path()).absolutePath();
+    if (QStorageInfo(folder->path()).bytesAvailable() < file.size())
+        throw LayerError(noRoomForCopy(reader, databaseName, tempFolder));
+    const QString copy = folder->filePath(file.fileName());
+    QFile original(databaseName);
+    errno = 0;
+    if (!original.copy(copy)) {
+        const int systemError = errno;
+        if (fileFaultOfSystemError(systemError) == FileFault::DiskFull)
+            throw LayerError(noRoomForCopy(reader, databaseName, tempFolder));
+        throw LayerError(QStringLiteral("Dosyanın okuma kopyası alınamadı: %1 (geçici klasör: %2)\n%3")
+                             .arg(databaseName, folder->path(),
+                                  systemError != 0 ? systemErrorText(systemError) : original.errorString()));
+    }
+    // The copy keeps the original's mode; the engine opens it for writing.
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    m_folder = std::move(folder);
+    m_attachName = copy;
+    m_isCopy = true;
+}
+
+void DatabaseCopy::removeName()
+{
+    m_folder.reset();
+}
+
+QString DatabaseCopy::withOriginalName(QString message) const
+{
+    if (m_isCopy)
+        message.replace(m_attachName, m_originalName);
+    return message;
+}
+
+bool isReadOnlyFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status { };
+    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::access(name.constData(), R_OK) != 0)
+        return false;
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name.constData(), W_OK) != 0;
+}
+
+}  // namespace korvat
