@@ -1,18 +1,37 @@
 #include "carryover/CarriedRows.h"
 
+#include "data/domain/CarryOver.h"
+#include "kontrol/PackedValues.h"
+
 #include <QHash>
 
 using korvat::kontrol::MasterRow;
+
+namespace {
+
+// A row's copied fields as a transfer carries them, through their text
+// forms, trailing blanks aside: a copy stored in a column of another type
+// (a wider number, a CHAR name padded) is still the same row.
+QString carriedFields(const QByteArray& packed)
+{
+    static const korvat::RegionalSettings settings{QLatin1Char(',')};
+    QStringList texts;
+    for (const korvat::FieldValue& value : korvat::kontrol::unpackValues(packed))
+        texts.append(korvat::carryover::matchingCode(korvat::kontrol::textForm(value, settings)));
+    return texts.join(QChar(0x1f));
+}
+
+}  // namespace
 
 CarriedRows::CarriedRows(const std::vector<MasterRow>& source, const std::vector<MasterRow>& target)
     : m_toCarry(int(source.size()))
 {
     QSet<QByteArray> targetCodes;
     // The target's rows without a code, by their fields, and how many of each.
-    QHash<QByteArray, int> uncoded;
+    QHash<QString, int> uncoded;
     for (const MasterRow& row : target) {
         if (row.code.isEmpty())
-            ++uncoded[row.copied];
+            ++uncoded[carriedFields(row.copied)];
         else
             targetCodes.insert(row.code);
     }
@@ -22,7 +41,7 @@ CarriedRows::CarriedRows(const std::vector<MasterRow>& source, const std::vector
                 m_sourceKeysInTarget.insert(row.key);
             continue;
         }
-        const auto same = uncoded.find(row.copied);
+        const auto same = uncoded.find(carriedFields(row.copied));
         if (same == uncoded.end() || *same == 0)
             continue;
         --*same;

@@ -1,6 +1,7 @@
 // Seeded random sources carried through the window into targets that hold
 // rows of their own; the target is then checked against what any carry-over
 // must leave, not against a few chosen rows.
+#include "kontrol/Holdings.h"
 #include "tests/fixtures/RandomDatabases.h"
 #include "tests/ui/UiTest.h"
 #include "tests/ui/WindowHarness.h"
@@ -418,6 +419,8 @@ private slots:
             {{h->window->Button1, &dm->Q_Grubu, &sourceGroups, "T_GRUBU", "GRUBU"},
              {h->window->Button2, &dm->Q_Stok, &sourceCards, "T_STOK", "STOK_KODU"},
              {h->window->Button3, &dm->Q_Cari, &sourceAccounts, "T_CARI", "CARI_KODU"}}};
+        const std::array<QStringList, 3> copiedColumns = {
+            korvat::kontrol::groupColumns(), korvat::kontrol::cardColumns(), korvat::kontrol::accountColumns()};
         std::array<QStringList, 3> expectedCodes;
         int expectedStockEntries = 0;
         int expectedAccountEntries = 0;
@@ -453,15 +456,44 @@ private slots:
                                                  : trimmed(kind.source->value(i, kind.codeColumn).toString());
             };
 
+            // A row is in the target by its code; one without a code by its
+            // copied fields, each target row standing for one source row.
+            const QStringList& copied = copiedColumns[k];
+            const auto contentOf = [&](int i) {
+                QVariantList row = kind.source->rows[i];
+                if (i == failing && !byTrigger)
+                    row[kind.source->columns.indexOf(u"SIRA_NO"_s)] = 40000;
+                return kind.source->texts(row, copied).join(QChar(u'|'));
+            };
             QSet<QString> inTarget;
+            QHash<QString, int> withoutCode;
             for (const QVariantList& row : h->committed(
-                     u"select %1 from %2"_s.arg(QLatin1String(kind.codeColumn), QLatin1String(kind.table))))
-                if (!trimmed(row[0].toString()).isEmpty())
+                     u"select %1 from %2"_s.arg(copied.join(QLatin1Char(',')), QLatin1String(kind.table)))) {
+                if (!trimmed(row[0].toString()).isEmpty()) {
                     inTarget.insert(trimmed(row[0].toString()));
+                    continue;
+                }
+                QStringList texts;
+                for (const QVariant& value : row)
+                    texts.append(textForm(value));
+                ++withoutCode[texts.join(QChar(u'|'))];
+            }
+            QSet<int> foundByFields;
+            for (int i = 0; i < sourceRows; ++i) {
+                if (!codeOf(i).isEmpty())
+                    continue;
+                const auto same = withoutCode.find(contentOf(i));
+                if (same != withoutCode.end() && *same > 0) {
+                    --*same;
+                    foundByFields.insert(i);
+                }
+            }
             QList<int> carried;
             for (int i = 0; i < sourceRows; ++i)
                 carried.append(i);
-            const auto isInTarget = [&](int i) { return inTarget.contains(codeOf(i)); };
+            const auto isInTarget = [&](int i) {
+                return codeOf(i).isEmpty() ? foundByFields.contains(i) : inTarget.contains(codeOf(i));
+            };
             const bool asked = std::any_of(carried.begin(), carried.end(), isInTarget);
             const DialogButton answer = asked && !last ? std::array{DialogButton::Yes, DialogButton::No,
                                                                     DialogButton::Cancel}[random.bounded(3)]

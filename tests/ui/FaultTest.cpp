@@ -74,7 +74,7 @@ private slots:
         // The second press loses the server after three of its cards.
         {
             const AfterPosts killer(dm->Q_Stok, 3, [&server] { server.kill(); });
-            h->transfer(h->window->Button2);
+            h->transferAgain(h->window->Button2, DialogButton::No);
         }
         QCOMPARE(h->dialogs.lastCall().icon, DialogIcon::Error);
         QCOMPARE(h->messages().count(u"Stoklar aktarıldı"_s), 1);

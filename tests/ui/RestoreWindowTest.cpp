@@ -67,7 +67,7 @@ private slots:
 
     void aRestoreAfterTwoTransfersBringsTheTargetBackToBeforeTheFirst()
     {
-        addGroup(h->createTarget(), 50);
+        addGroup(h->createTarget(), 50, {{u"GRUBU"_s, u"Hedefin grubu"_s}});
         chooseFilled();
         h->transfer(h->window->Button1);
         h->transfer(h->window->Button2);

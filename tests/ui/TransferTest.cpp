@@ -227,7 +227,7 @@ private slots:
 
         // Positive stock only: cards 1 and 2, carried again as 105 and 106.
         h->window->ch_PozitifStok->setChecked(true);
-        h->transfer(h->window->Button2);
+        h->transferAgain(h->window->Button2, DialogButton::No);
         entries = h->committed(u"select stok_id from t_stok_hareket order by stok_id"_s);
         QCOMPARE(entries.size(), 6);
         QCOMPARE(entries[4][0].toInt(), 105);
@@ -237,7 +237,7 @@ private slots:
         // The positive-only mark is read only while the balance box is checked.
         h->window->chStokBakiye->setChecked(false);
         QVERIFY(h->window->ch_PozitifStok->isChecked());
-        h->transfer(h->window->Button2);
+        h->transferAgain(h->window->Button2, DialogButton::No);
         QCOMPARE(h->committedCount(u"T_STOK_HAREKET"_s), 6);
     }
 
