@@ -2,12 +2,12 @@
 #include "ui/TransferGuard.h"
 
 #include "data/domain/u_dm.h"
+#include "data/sets/EditableDataSet.h"
+#include "data/values/Errors.h"
+#include "kontrol/TransactionReader.h"
 #include "ui/GridBinding.h"
 #include "ui/GridColumns.h"
 #include "ui/PathIdentity.h"
-#include "kontrol/TransactionReader.h"
-#include "data/values/Errors.h"
-#include "data/sets/EditableDataSet.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -521,17 +521,19 @@ bool TL_Devir::kopanBaglantilariSor()
         }
     }
     const std::pair<korvat::Connection*, QLineEdit*> databases[] = {{&dm->IBDatabase1, edtKaynakDatabase},
-                                                                     {&dm->IBDatabase2, edtHedefDatabase}};
+                                                                    {&dm->IBDatabase2, edtHedefDatabase}};
     for (const auto& [database, path] : databases) {
         if (database->connected() || !database->connectionLost() || database->databaseName() != path->text())
             continue;
         const bool hedef = database == &dm->IBDatabase2;
         const QString soru =
-            QStringLiteral("%1 veritabanıyla bağlantı koptu (sunucu kapanmış ya da ağ kesilmiş olabilir):\n%2\n"
-                           "Aynı dosyaya yeniden bağlanılsın mı?")
+            QStringLiteral(
+                "%1 veritabanıyla bağlantı koptu (sunucu kapanmış ya da ağ kesilmiş olabilir):\n%2\n"
+                "Aynı dosyaya yeniden bağlanılsın mı?")
                 .arg(hedef ? QStringLiteral("Hedef") : QStringLiteral("Kaynak"),
                      QDir::toNativeSeparators(path->text()));
-        if (dialogs().messageBox(this, QString(), soru, DialogButtons::YesNo, DialogIcon::None) != DialogButton::Yes)
+        if (dialogs().messageBox(this, QString(), soru, DialogButtons::YesNo, DialogIcon::None) !=
+            DialogButton::Yes)
             return false;
         if (!(hedef ? hedefiBagla() : kaynagiBagla()))
             return false;

@@ -419,8 +419,9 @@ private slots:
             {{h->window->Button1, &dm->Q_Grubu, &sourceGroups, "T_GRUBU", "GRUBU"},
              {h->window->Button2, &dm->Q_Stok, &sourceCards, "T_STOK", "STOK_KODU"},
              {h->window->Button3, &dm->Q_Cari, &sourceAccounts, "T_CARI", "CARI_KODU"}}};
-        const std::array<QStringList, 3> copiedColumns = {
-            korvat::kontrol::groupColumns(), korvat::kontrol::cardColumns(), korvat::kontrol::accountColumns()};
+        const std::array<QStringList, 3> copiedColumns = {korvat::kontrol::groupColumns(),
+                                                          korvat::kontrol::cardColumns(),
+                                                          korvat::kontrol::accountColumns()};
         std::array<QStringList, 3> expectedCodes;
         int expectedStockEntries = 0;
         int expectedAccountEntries = 0;
