@@ -93,8 +93,8 @@ QString quantityText(double value, const QLocale& locale)
 
 QString millionthsText(Millionths millionths, int decimals, bool keepZeros, const QLocale& locale)
 {
-    const QString group = locale.numberOptions().testFlag(QLocale::OmitGroupSeparator) ? QString()
-                                                                                         : locale.groupSeparator();
+    const QString group =
+        locale.numberOptions().testFlag(QLocale::OmitGroupSeparator) ? QString() : locale.groupSeparator();
     return writtenMillionths(millionths, decimals, keepZeros, locale.decimalPoint(), group);
 }
 
@@ -115,7 +115,8 @@ QString quantityText(const ExactSum& sum, const QLocale& locale)
 
 QString plainText(const ExactSum& sum, QChar point)
 {
-    return sum.exact() ? writtenMillionths(sum.millionths(), 6, false, QString(point), QString()) : tooLargeText();
+    return sum.exact() ? writtenMillionths(sum.millionths(), 6, false, QString(point), QString())
+                       : tooLargeText();
 }
 
 QString totalVerdict(const ExactSum& source, const ExactSum& target, bool explained, const QLocale& locale)

@@ -101,13 +101,13 @@ std::vector<Entry> readAccountEntries(DatabaseReader& database)
 void readLeftBehind(DatabaseReader& database, const QString& table, Area area, const QString& columns,
                     std::vector<LeftBehindLine>& rows)
 {
-    database.select(table,
-                    QStringLiteral("select %1 from %2 where AKTIFLIK is distinct from 1 order by 1")
-                        .arg(columns, table),
-                    [&](const SqlDescriptorArea& fetched) {
-                        rows.push_back({area, textColumn(fetched, 0), textColumn(fetched, 1),
-                                        numberColumn(fetched, 2).value_or(0)});
-                    });
+    database.select(
+        table,
+        QStringLiteral("select %1 from %2 where AKTIFLIK is distinct from 1 order by 1").arg(columns, table),
+        [&](const SqlDescriptorArea& fetched) {
+            rows.push_back(
+                {area, textColumn(fetched, 0), textColumn(fetched, 1), numberColumn(fetched, 2).value_or(0)});
+        });
 }
 
 const QString grubuTable = QStringLiteral("T_GRUBU");

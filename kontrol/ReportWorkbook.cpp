@@ -119,7 +119,7 @@ public:
 
     void dateTime(int column, const QDateTime& when, lxw_format* format)
     {
-        lxw_datetime cell{when.date().year(), when.date().month(), when.date().day(),
+        lxw_datetime cell{when.date().year(), when.date().month(),  when.date().day(),
                           when.time().hour(), when.time().minute(), double(when.time().second())};
         worksheet_write_datetime(m_sheet, m_row, lxw_col_t(column), &cell, format);
         widen(column, 16);
@@ -217,10 +217,9 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
         sheet.next();
     };
     field(QStringLiteral("Firma / mağaza"), head.company);
-    field(QStringLiteral("Dönem"), outcome.date ? QStringLiteral("%1 – %2")
-                                                      .arg(outcome.date->year())
-                                                      .arg(outcome.date->year() + 1)
-                                                : QStringLiteral("bilinmiyor"));
+    field(QStringLiteral("Dönem"),
+          outcome.date ? QStringLiteral("%1 – %2").arg(outcome.date->year()).arg(outcome.date->year() + 1)
+                       : QStringLiteral("bilinmiyor"));
     sheet.text(0, QStringLiteral("Devir tarihi"), formats.bold);
     if (outcome.date)
         sheet.dateTime(1, outcome.date->startOfDay(), formats.date);
@@ -229,7 +228,8 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
     sheet.next();
     field(QStringLiteral("Kaynak veritabanı"), head.source);
     field(QStringLiteral("Hedef veritabanı"), head.target);
-    field(QStringLiteral("Stok açılış hareketleri"), stockOptionsText(outcome.stockEntries, outcome.optionsOrigin));
+    field(QStringLiteral("Stok açılış hareketleri"),
+          stockOptionsText(outcome.stockEntries, outcome.optionsOrigin));
     field(QStringLiteral("Program sürümü"), versionText().trimmed());
     sheet.text(0, QStringLiteral("Rapor tarihi"), formats.bold);
     sheet.dateTime(1, head.made, formats.dateTime);
@@ -252,7 +252,8 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
     counts(QStringLiteral("Stok kartları"), totals.cards.source, inTarget(totals.cards));
     counts(QStringLiteral("Cari hesaplar"), totals.accounts.source, inTarget(totals.accounts));
     counts(QStringLiteral("Stok açılış hareketleri"), totals.stockEntries.written, totals.stockEntries.found);
-    counts(QStringLiteral("Cari açılış hareketleri"), totals.accountEntries.written, totals.accountEntries.found);
+    counts(QStringLiteral("Cari açılış hareketleri"), totals.accountEntries.written,
+           totals.accountEntries.found);
     const auto sums = [&](const QString& label, const ExactSum& source, const ExactSum& target,
                           lxw_format* format, const QString& verdict) {
         sheet.text(0, label);
@@ -271,8 +272,8 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
          outcome.listing.targetValue, formats.amount, QString());
     sums(QStringLiteral("Borç bakiyeleri toplamı"), totals.sourceDebit, totals.targetDebit, formats.amount,
          QString());
-    sums(QStringLiteral("Alacak bakiyeleri toplamı"), totals.sourceCredit, totals.targetCredit, formats.amount,
-         QString());
+    sums(QStringLiteral("Alacak bakiyeleri toplamı"), totals.sourceCredit, totals.targetCredit,
+         formats.amount, QString());
     sums(QStringLiteral("Bakiye toplamı"), totals.sourceBalance(), totals.targetBalance(), formats.amount,
          balanceVerdict(totals));
     sheet.next();
@@ -295,8 +296,8 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
                                                              .arg(totals.inactiveCards)
                                                              .arg(totals.inactiveAccounts));
     field(QStringLiteral("Sonuç"), outcome.differences.empty()
-                                        ? QStringLiteral("hedef kaynakla uyumlu")
-                                        : QStringLiteral("%1 fark bulundu").arg(outcome.differences.size()));
+                                       ? QStringLiteral("hedef kaynakla uyumlu")
+                                       : QStringLiteral("%1 fark bulundu").arg(outcome.differences.size()));
 }
 
 void writeStockSheet(lxw_workbook* book, const Formats& formats, const Listing& listing)
@@ -373,8 +374,9 @@ void writeAccountSheet(lxw_workbook* book, const Formats& formats, const Listing
 void writeDifferenceSheet(lxw_workbook* book, const Formats& formats, const Outcome& outcome)
 {
     Sheet sheet(book, "Farklar");
-    sheet.header({QStringLiteral("Fark türü"), QStringLiteral("Kod"), QStringLiteral("Ad"), QStringLiteral("Alan"),
-                  QStringLiteral("Kaynak değeri"), QStringLiteral("Hedef değeri"), QStringLiteral("Fark tutarı")},
+    sheet.header({QStringLiteral("Fark türü"), QStringLiteral("Kod"), QStringLiteral("Ad"),
+                  QStringLiteral("Alan"), QStringLiteral("Kaynak değeri"), QStringLiteral("Hedef değeri"),
+                  QStringLiteral("Fark tutarı")},
                  formats.header);
     for (const Difference& difference : outcome.differences) {
         sheet.text(0, differenceLabel(difference.kind, difference.area));

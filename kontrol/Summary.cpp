@@ -30,13 +30,15 @@ SummaryLine sumLine(const QString& label, const ExactSum& source, const ExactSum
     const ExactSum difference = target - source;
     if (!difference.exact())
         return {label, text(source), text(target), tooLargeText(), true};
-    const Millionths magnitude = difference.millionths() < 0 ? -difference.millionths() : difference.millionths();
+    const Millionths magnitude =
+        difference.millionths() < 0 ? -difference.millionths() : difference.millionths();
     // A difference smaller than the figures' own precision is still shown.
     QString shown = millionthsText(magnitude, decimals, decimals == 2, locale);
     if (magnitude != 0 && magnitude < (decimals == 2 ? 5000 : 500))
         shown = millionthsText(magnitude, 6, false, locale);
     return {label, text(source), text(target),
-            magnitude == 0 ? QStringLiteral("0") : signedText(shown, difference.millionths() < 0), magnitude != 0};
+            magnitude == 0 ? QStringLiteral("0") : signedText(shown, difference.millionths() < 0),
+            magnitude != 0};
 }
 
 }  // namespace
@@ -55,9 +57,11 @@ std::vector<SummaryLine> summaryLines(const Totals& totals, const QLocale& local
         // The source's own figure: the target keeps no stock to set against it.
         {QStringLiteral("Stok miktarı toplamı"), quantityText(totals.sourceStock, locale), QString(),
          QString(), false},
-        sumLine(QStringLiteral("Beklenen stok açılış miktarı"), totals.expectedStock, totals.targetStock, 3, locale),
+        sumLine(QStringLiteral("Beklenen stok açılış miktarı"), totals.expectedStock, totals.targetStock, 3,
+                locale),
         sumLine(QStringLiteral("Borç bakiyeleri toplamı"), totals.sourceDebit, totals.targetDebit, 2, locale),
-        sumLine(QStringLiteral("Alacak bakiyeleri toplamı"), totals.sourceCredit, totals.targetCredit, 2, locale),
+        sumLine(QStringLiteral("Alacak bakiyeleri toplamı"), totals.sourceCredit, totals.targetCredit, 2,
+                locale),
         sumLine(QStringLiteral("Bakiye toplamı"), totals.sourceBalance(), totals.targetBalance(), 2, locale),
     };
 }

@@ -350,7 +350,8 @@ TEST_F(KontrolTest, aBalanceTotalOffByAThousandthIsNeverCalledEqual)
 // A card's stock far beyond what 64 bits of millionths hold.
 TEST_F(KontrolTest, aStockOfAQuadrillionIsAddedExactlyAndCalledEqual)
 {
-    TestDatabase::attach(sourcePath).exec(u"update T_STOK set ENVANTER = 1e15 where STOK_KODU = ?"_s, {u"ÇY-01"_s});
+    TestDatabase::attach(sourcePath)
+        .exec(u"update T_STOK set ENVANTER = 1e15 where STOK_KODU = ?"_s, {u"ÇY-01"_s});
     QFile::remove(targetPath);
     korvat::test::createCarriedTarget(sourcePath, targetPath);
     const Outcome outcome = check();
@@ -369,7 +370,8 @@ TEST_F(KontrolTest, aStockOfAQuadrillionIsAddedExactlyAndCalledEqual)
 
 TEST_F(KontrolTest, aStockTooLargeToAddExactlyIsNeverCalledEqual)
 {
-    TestDatabase::attach(sourcePath).exec(u"update T_STOK set ENVANTER = 1e31 where STOK_KODU = ?"_s, {u"ÇY-01"_s});
+    TestDatabase::attach(sourcePath)
+        .exec(u"update T_STOK set ENVANTER = 1e31 where STOK_KODU = ?"_s, {u"ÇY-01"_s});
     QFile::remove(targetPath);
     korvat::test::createCarriedTarget(sourcePath, targetPath);
     EXPECT_EQ(run(), korvat::kontrol::Differs);

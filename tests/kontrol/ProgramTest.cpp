@@ -128,7 +128,8 @@ TEST(ProgramTest, theWorkbookListsWhatWasOpenedAndItsTotalsTieToTheDatabases)
     {
         korvat::test::TestDatabase source = korvat::test::TestDatabase::attach(workspace.sourcePath);
         source.exec(u"update T_STOK set BIRIM = 'ADET'"_s);
-        source.exec(u"update T_STOK set GRUBU = ?, BIRIM = 'KG' where STOK_KODU = ?"_s, {u"Şarküteri"_s, u"PY-02"_s});
+        source.exec(u"update T_STOK set GRUBU = ?, BIRIM = 'KG' where STOK_KODU = ?"_s,
+                    {u"Şarküteri"_s, u"PY-02"_s});
     }
     korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
     const QString workbook = workspace.folder.filePath(u"devir raporu.xlsx"_s);
@@ -142,8 +143,8 @@ TEST(ProgramTest, theWorkbookListsWhatWasOpenedAndItsTotalsTieToTheDatabases)
     ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
     const QJsonObject facts = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
 
-    EXPECT_EQ(facts[u"sheets"_s].toArray(), (QJsonArray{u"Özet"_s, u"Stok Açılış"_s, u"Cari Açılış"_s,
-                                                           u"Farklar"_s, u"Pasif Kayıtlar"_s}));
+    EXPECT_EQ(facts[u"sheets"_s].toArray(),
+              (QJsonArray{u"Özet"_s, u"Stok Açılış"_s, u"Cari Açılış"_s, u"Farklar"_s, u"Pasif Kayıtlar"_s}));
     EXPECT_EQ(facts[u"company"_s].toString(), u"Öztürk Gıda Şti."_s);
     // By group, then code; the Turkish letters as stored.
     EXPECT_EQ(facts[u"cards"_s].toArray(),
@@ -166,13 +167,14 @@ TEST(ProgramTest, theWorkbookListsWhatWasOpenedAndItsTotalsTieToTheDatabases)
     EXPECT_DOUBLE_EQ(facts[u"stockTotal"_s].toDouble(), stockValue);
     EXPECT_DOUBLE_EQ(facts[u"cardValues"_s].toDouble(), stockValue);
     EXPECT_EQ(facts[u"stockValue"_s].toArray(), (QJsonArray{stockValue, stockValue}));
-    EXPECT_EQ(facts[u"subtotals"_s].toArray(),
-              (QJsonArray{QJsonArray{u"İçecekler"_s, stockValue + 3 * 60.25}, QJsonArray{u"Şarküteri"_s, -3 * 60.25}}));
+    EXPECT_EQ(facts[u"subtotals"_s].toArray(), (QJsonArray{QJsonArray{u"İçecekler"_s, stockValue + 3 * 60.25},
+                                                           QJsonArray{u"Şarküteri"_s, -3 * 60.25}}));
 
     korvat::test::TestDatabase target = korvat::test::TestDatabase::attach(workspace.targetPath);
-    const QVariantList entries = target.query(u"select sum(GIREN), sum(CIKAN) from T_DEKONT_HAREKET "
-                                              "where TARIH = ?"_s,
-                                              {korvat::test::kAccountEntryTime})
+    const QVariantList entries = target
+                                     .query(u"select sum(GIREN), sum(CIKAN) from T_DEKONT_HAREKET "
+                                            "where TARIH = ?"_s,
+                                            {korvat::test::kAccountEntryTime})
                                      .value(0);
     ASSERT_EQ(entries.size(), 2);
     EXPECT_DOUBLE_EQ(facts[u"debit"_s].toDouble(), entries[0].toDouble());
