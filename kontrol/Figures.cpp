@@ -18,13 +18,64 @@ QString trimmedNumber(double value, int decimals, const QLocale& locale)
     return text;
 }
 
-QString verdict(qint64 differenceInMillionths, bool explained, const QLocale& locale)
+// The digits of a non-negative 128-bit integer.
+QString digitsOf(Millionths value)
 {
-    if (differenceInMillionths == 0)
+    if (value == 0)
+        return QStringLiteral("0");
+    QString digits;
+    while (value > 0) {
+        digits.prepend(QLatin1Char(char('0' + int(value % 10))));
+        value /= 10;
+    }
+    return digits;
+}
+
+// `group` between every three digits of the whole part, `point` before the
+// decimals; rounded half away from zero.
+QString writtenMillionths(Millionths millionths, int decimals, bool keepZeros, const QString& point,
+                          const QString& group)
+{
+    const bool negative = millionths < 0;
+    // The magnitude of the smallest 128-bit value still fits once rounded
+    // below: no sum that is exact reaches it.
+    Millionths magnitude = negative ? -millionths : millionths;
+    Millionths unit = 1;
+    for (int i = decimals; i < 6; ++i)
+        unit *= 10;
+    magnitude = (magnitude + unit / 2) / unit;
+    Millionths scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    QString whole = digitsOf(magnitude / scale);
+    if (!group.isEmpty())
+        for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+            whole.insert(at, group);
+    QString fraction = digitsOf(magnitude % scale);
+    if (decimals > 0)
+        fraction = fraction.rightJustified(decimals, QLatin1Char('0'));
+    else
+        fraction.clear();
+    if (!keepZeros)
+        while (fraction.endsWith(QLatin1Char('0')))
+            fraction.chop(1);
+    QString text = whole;
+    if (!fraction.isEmpty())
+        text += point + fraction;
+    if (negative && magnitude != 0)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+QString verdict(const ExactSum& difference, bool explained, const QLocale& locale)
+{
+    if (!difference.exact())
+        return QStringLiteral("karşılaştırılamadı (%1)").arg(tooLargeText());
+    if (difference.millionths() == 0)
         return QStringLiteral("eşit");
-    const QString difference = trimmedNumber(double(differenceInMillionths) / 1e6, 6, locale);
+    const QString text = millionthsText(difference.millionths(), 6, false, locale);
     return QStringLiteral("FARKLI (fark %1%2)")
-        .arg(differenceInMillionths > 0 ? QStringLiteral("+") + difference : difference,
+        .arg(difference.millionths() > 0 ? QStringLiteral("+") + text : text,
              explained ? QStringLiteral("; satır farklarından") : QString());
 }
 
@@ -40,16 +91,42 @@ QString quantityText(double value, const QLocale& locale)
     return trimmedNumber(value, 3, locale);
 }
 
+QString millionthsText(Millionths millionths, int decimals, bool keepZeros, const QLocale& locale)
+{
+    const QString group =
+        locale.numberOptions().testFlag(QLocale::OmitGroupSeparator) ? QString() : locale.groupSeparator();
+    return writtenMillionths(millionths, decimals, keepZeros, locale.decimalPoint(), group);
+}
+
+QString tooLargeText()
+{
+    return QStringLiteral("tam toplanamayacak kadar büyük bir değer var");
+}
+
+QString amountText(const ExactSum& sum, const QLocale& locale)
+{
+    return sum.exact() ? millionthsText(sum.millionths(), 2, true, locale) : tooLargeText();
+}
+
+QString quantityText(const ExactSum& sum, const QLocale& locale)
+{
+    return sum.exact() ? millionthsText(sum.millionths(), 3, false, locale) : tooLargeText();
+}
+
+QString plainText(const ExactSum& sum, QChar point)
+{
+    return sum.exact() ? writtenMillionths(sum.millionths(), 6, false, QString(point), QString())
+                       : tooLargeText();
+}
+
 QString totalVerdict(const ExactSum& source, const ExactSum& target, bool explained, const QLocale& locale)
 {
-    return verdict(target.millionths() - source.millionths(), explained, locale);
+    return verdict(target - source, explained, locale);
 }
 
 QString balanceVerdict(const Totals& totals, const QLocale& locale)
 {
-    const qint64 source = totals.sourceDebit.millionths() - totals.sourceCredit.millionths();
-    const qint64 target = totals.targetDebit.millionths() - totals.targetCredit.millionths();
-    return verdict(target - source, totals.balanceExplained, locale);
+    return verdict(totals.targetBalance() - totals.sourceBalance(), totals.balanceExplained, locale);
 }
 
 }  // namespace korvat::kontrol

@@ -13,6 +13,21 @@ namespace korvat::kontrol {
 QString amountText(double value, const QLocale& locale = QLocale());
 QString quantityText(double value, const QLocale& locale = QLocale());
 
+// The same for a sum, written from its millionths so that no digit of a
+// large sum is lost to a double; a sum that is not exact says so.
+QString amountText(const ExactSum& sum, const QLocale& locale = QLocale());
+QString quantityText(const ExactSum& sum, const QLocale& locale = QLocale());
+// Every decimal of a sum to the millionth, trailing zeros dropped, with
+// `point` and no thousands separator: the text form of a difference's values.
+QString plainText(const ExactSum& sum, QChar point);
+
+// Millionths written in the locale's forms, rounded half away from zero to
+// `decimals`, trailing zeros dropped unless `keepZeros`.
+QString millionthsText(Millionths millionths, int decimals, bool keepZeros, const QLocale& locale);
+
+// What a sum that is not exact shows in place of its figure.
+QString tooLargeText();
+
 // A total's verdict: "eşit" only when the two sums are equal to the
 // millionth; else "FARKLI", the difference as it is (never rounded to
 // nothing), and whether differing rows of its kind explain it.

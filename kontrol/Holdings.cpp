@@ -97,12 +97,17 @@ std::vector<Entry> readAccountEntries(DatabaseReader& database)
     return entries;
 }
 
-qint64 countOf(DatabaseReader& database, const QString& table, const QString& condition)
+// The source's rows that are not active: code, name and amount, by code.
+void readLeftBehind(DatabaseReader& database, const QString& table, Area area, const QString& columns,
+                    std::vector<LeftBehindLine>& rows)
 {
-    qint64 count = 0;
-    database.select(table, QStringLiteral("select count(*) from %1 where %2").arg(table, condition),
-                    [&count](const SqlDescriptorArea& area) { count = integerColumn(area, 0).value_or(0); });
-    return count;
+    database.select(
+        table,
+        QStringLiteral("select %1 from %2 where AKTIFLIK is distinct from 1 order by 1").arg(columns, table),
+        [&](const SqlDescriptorArea& fetched) {
+            rows.push_back(
+                {area, textColumn(fetched, 0), textColumn(fetched, 1), numberColumn(fetched, 2).value_or(0)});
+        });
 }
 
 const QString grubuTable = QStringLiteral("T_GRUBU");
@@ -177,8 +182,12 @@ Holdings readSource(DatabaseReader& database, const Progress& progress)
     holdings.groups = readSourceRows(database, Area::Groups, progress);
     holdings.cards = readSourceRows(database, Area::Cards, progress);
     holdings.accounts = readSourceRows(database, Area::Accounts, progress);
-    holdings.inactiveCards = countOf(database, stokTable, QStringLiteral("AKTIFLIK is distinct from 1"));
-    holdings.inactiveAccounts = countOf(database, cariTable, QStringLiteral("AKTIFLIK is distinct from 1"));
+    readLeftBehind(database, stokTable, Area::Cards, QStringLiteral("STOK_KODU, STOK_ADI, ENVANTER"),
+                   holdings.leftBehind);
+    holdings.inactiveCards = qint64(holdings.leftBehind.size());
+    readLeftBehind(database, cariTable, Area::Accounts, QStringLiteral("CARI_KODU, CARI_ADI, BAKIYE"),
+                   holdings.leftBehind);
+    holdings.inactiveAccounts = qint64(holdings.leftBehind.size()) - holdings.inactiveCards;
     return holdings;
 }
 

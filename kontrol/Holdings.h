@@ -2,6 +2,7 @@
 
 #include "data/values/FieldDef.h"
 #include "kontrol/Difference.h"
+#include "kontrol/Listing.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -55,6 +56,7 @@ struct Holdings {
     // The source's cards and accounts that are not active, left behind.
     qint64 inactiveCards = 0;
     qint64 inactiveAccounts = 0;
+    std::vector<LeftBehindLine> leftBehind;
 };
 
 // Told the table being read and the rows read so far, now and then, and

@@ -6,6 +6,7 @@
 #include "kontrol/ReadOnlyDatabase.h"
 #include "kontrol/Reconciliation.h"
 #include "kontrol/Report.h"
+#include "kontrol/ReportWorkbook.h"
 
 #include "data/client/ClientLibrary.h"
 #include "data/values/Errors.h"
@@ -78,6 +79,10 @@ int runKontrol(const Options& options, QTextStream& out, QTextStream& err)
         const Outcome outcome = checkDatabases(options, err);
         if (!options.csvPath.isEmpty())
             writeCsv(options.csvPath, outcome);
+        if (!options.xlsxPath.isEmpty())
+            writeWorkbook(options.xlsxPath,
+                          {companyName(options.company, options.target), options.source, options.target},
+                          outcome);
         writeSummary(out, options, outcome);
         writeDifferences(out, outcome, options.shownDifferences, !options.csvPath.isEmpty());
         out.flush();

@@ -15,6 +15,8 @@ struct Names {
     QCommandLineOption stock{QStringLiteral("stok-bakiyesi")};
     QCommandLineOption positive{QStringLiteral("pozitif")};
     QCommandLineOption csv{QStringLiteral("csv"), QString(), QStringLiteral("DOSYA")};
+    QCommandLineOption xlsx{QStringLiteral("xlsx"), QString(), QStringLiteral("DOSYA")};
+    QCommandLineOption company{QStringLiteral("firma"), QString(), QStringLiteral("AD")};
     QCommandLineOption user{QStringLiteral("kullanici"), QString(), QStringLiteral("AD")};
     QCommandLineOption passwordFile{QStringLiteral("sifre-dosyasi"), QString(), QStringLiteral("DOSYA")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("yardim"), QStringLiteral("help")}};
@@ -60,6 +62,10 @@ QString helpText()
         "  --pozitif           Yalnız pozitif stokların bakiyesi aktarıldı (--stok-bakiyesi sayılır)\n"
         "                      (ikisi de verilmezse hedefteki açılış hareketlerinden okunur)\n"
         "  --csv DOSYA         Bütün farkları UTF-8 CSV dosyasına yazar\n"
+        "  --xlsx DOSYA        Devir raporunu Excel çalışma kitabı olarak yazar: özet,\n"
+        "                      stok ve cari açılış listeleri, farklar, pasif kayıtlar\n"
+        "  --firma AD          Raporda adı geçen firma ya da mağaza\n"
+        "                      (verilmezse hedef dosyanın adı)\n"
         "  --kullanici AD      Veritabanlarına bu kullanıcı adıyla bağlanılır\n"
         "  --sifre-dosyasi DOSYA\n"
         "                      Şifre bu dosyanın ilk satırıdır\n"
@@ -81,8 +87,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const QProcessEnviron
     Names names;
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({names.date, names.stock, names.positive, names.csv, names.user, names.passwordFile,
-                       names.help, names.version});
+    parser.addOptions({names.date, names.stock, names.positive, names.csv, names.xlsx, names.company,
+                       names.user, names.passwordFile, names.help, names.version});
     if (!parser.parse(QStringList{QStringLiteral("Korvat_Kontrol")} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
@@ -125,6 +131,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const QProcessEnviron
     else if (parser.isSet(names.stock))
         options.stockEntries = StockEntries::All;
     options.csvPath = parser.value(names.csv);
+    options.xlsxPath = parser.value(names.xlsx);
+    options.company = parser.value(names.company);
     if (parser.isSet(names.user))
         options.login.user = parser.value(names.user);
     else if (!environment.value(QStringLiteral("ISC_USER")).isEmpty())

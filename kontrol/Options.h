@@ -32,6 +32,10 @@ struct Options {
     std::optional<StockEntries> stockEntries;
     // Every difference, UTF-8, when not empty.
     QString csvPath;
+    // The report as an Excel workbook, when not empty.
+    QString xlsxPath;
+    // The company or shop the report names; the target file's name when empty.
+    QString company;
     // Differences printed on standard output; the CSV holds them all.
     int shownDifferences = 20;
     QString clientLibrary;  // the data layer's default when empty

@@ -1,8 +1,10 @@
 #include "kontrol/Reconciliation.h"
 
 #include "data/domain/CarryOver.h"
+#include "kontrol/Figures.h"
 #include "kontrol/PackedValues.h"
 
+#include <QCollator>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -75,12 +77,17 @@ public:
         }
         checkStockEntries();
         checkAccountEntries();
+        list();
         return std::move(m_outcome);
     }
 
 private:
     QString text(const FieldValue& value) const { return textForm(value, m_settings.display); }
     QString number(double value) const { return textForm(value, m_settings.display); }
+    QString number(const ExactSum& sum) const
+    {
+        return plainText(sum, m_settings.display.decimalSeparator());
+    }
 
     static QString codeText(const MasterRow& row) { return QString::fromUtf8(row.code); }
 
@@ -494,8 +501,7 @@ private:
         totals.stockExplained = anyIn(Area::Cards, before);
         if (!totals.stockTotalsEqual() && !totals.stockExplained)
             report(DifferenceKind::TotalDiffers, Area::Cards, nullptr, QStringLiteral("GIREN"),
-                   number(totals.expectedStock.value()), number(totals.targetStock.value()),
-                   QStringLiteral("(toplam)"));
+                   number(totals.expectedStock), number(totals.targetStock), QStringLiteral("(toplam)"));
     }
 
     void checkAccountEntries()
@@ -534,6 +540,61 @@ private:
             report(DifferenceKind::TotalDiffers, Area::Accounts, nullptr, QStringLiteral("BAKIYE"),
                    number(totals.sourceBalance()), number(totals.targetBalance()),
                    QStringLiteral("(toplam)"));
+    }
+
+    QString textAt(const std::vector<FieldValue>& values, const QStringList& columns,
+                   const char* column) const
+    {
+        const qsizetype at = columns.indexOf(QLatin1String(column));
+        return at >= 0 && at < qsizetype(values.size()) ? text(values[std::size_t(at)]) : QString();
+    }
+
+    void list()
+    {
+        Listing& listing = m_outcome.listing;
+        listing.cards.reserve(m_source.cards.size());
+        for (const MasterRow& card : m_source.cards) {
+            const std::vector<FieldValue> values = unpackValues(card.copied);
+            CardLine line{codeText(card),
+                          textAt(values, cardColumns(), "STOK_ADI"),
+                          textAt(values, cardColumns(), "GRUBU"),
+                          textAt(values, cardColumns(), "BIRIM"),
+                          card.amount,
+                          card.price};
+            listing.unitQuantities[line.unit].source.add(card.amount);
+            if (card.price)
+                listing.sourceValue.add(card.amount * *card.price);
+            listing.cards.push_back(std::move(line));
+        }
+        // Turkish order, as the accountant's own lists run: Ş after S, not after Z.
+        QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
+        collator.setNumericMode(true);
+        std::stable_sort(listing.cards.begin(), listing.cards.end(),
+                         [&](const CardLine& a, const CardLine& b) {
+                             const int byGroup = collator.compare(a.group, b.group);
+                             return byGroup != 0 ? byGroup < 0 : collator.compare(a.code, b.code) < 0;
+                         });
+
+        listing.accounts.reserve(m_source.accounts.size());
+        for (const MasterRow& account : m_source.accounts) {
+            const carryover::OpeningBalance opening = carryover::openingBalance(account.amount);
+            listing.accounts.push_back({codeText(account),
+                                        textAt(unpackValues(account.copied), accountColumns(), "CARI_ADI"),
+                                        opening.debit, opening.credit});
+        }
+        std::stable_sort(
+            listing.accounts.begin(), listing.accounts.end(),
+            [&](const AccountLine& a, const AccountLine& b) { return collator.compare(a.code, b.code) < 0; });
+
+        QHash<qint64, QString> unitOfKey;
+        for (const MasterRow& card : m_target.cards)
+            unitOfKey.insert(card.key, textAt(unpackValues(card.copied), cardColumns(), "BIRIM"));
+        for (const Entry& entry : m_stockOpenings) {
+            const double quantity = numberOf(entry.in);
+            listing.targetValue.add(quantity * numberOf(entry.price));
+            listing.unitQuantities[unitOfKey.value(entry.owner.value_or(0))].target.add(quantity);
+        }
+        listing.leftBehind = m_source.leftBehind;
     }
 
     // Whether the rows of an area differ anywhere, so a differing total says nothing new.

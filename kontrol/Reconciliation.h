@@ -2,6 +2,7 @@
 
 #include "kontrol/Difference.h"
 #include "kontrol/Holdings.h"
+#include "kontrol/Listing.h"
 #include "kontrol/Options.h"
 
 #include "data/values/RegionalSettings.h"
@@ -9,6 +10,7 @@
 #include <QDate>
 #include <QTime>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -31,18 +33,51 @@ struct EntryCounts {
     qint64 written = 0;  // the source's rows a carry-over writes one for (a zero balance too)
 };
 
+// Millionths of an amount: 128 bits hold every sum of amounts below 10^30
+// exactly, far beyond what a NUMERIC column holds.
+using Millionths = __int128;
+
 // A sum of amounts kept to the millionth in an integer: the order in which
 // rows are added changes nothing, and two sums are equal only when their
-// amounts are, to the millionth (2707500 is not 2707500,001).
+// amounts are, to the millionth (2707500 is not 2707500,001). A DOUBLE
+// PRECISION column may hold more than that: such a sum is not exact, and no
+// sum that is not exact is ever called equal.
 class ExactSum {
 public:
-    void add(double amount) { m_millionths += qint64(std::llround(amount * 1e6)); }
+    static constexpr double kLargest = 1e30;
+
+    void add(double amount)
+    {
+        if (!std::isfinite(amount) || std::fabs(amount) >= kLargest) {
+            m_exact = false;
+            return;
+        }
+        addMillionths(Millionths(std::round(amount * 1e6)));
+    }
+    bool exact() const { return m_exact; }
     double value() const { return double(m_millionths) / 1e6; }
-    qint64 millionths() const { return m_millionths; }
+    Millionths millionths() const { return m_millionths; }
     bool operator==(const ExactSum&) const = default;
+    // Both exact and equal to the millionth.
+    bool equals(const ExactSum& other) const { return m_exact && other.m_exact && *this == other; }
+    ExactSum operator-(const ExactSum& other) const
+    {
+        ExactSum difference = *this;
+        difference.m_exact = m_exact && other.m_exact;
+        if (__builtin_sub_overflow(m_millionths, other.m_millionths, &difference.m_millionths))
+            difference.m_exact = false;
+        return difference;
+    }
 
 private:
-    qint64 m_millionths = 0;
+    void addMillionths(Millionths amount)
+    {
+        if (__builtin_add_overflow(m_millionths, amount, &m_millionths))
+            m_exact = false;
+    }
+
+    Millionths m_millionths = 0;
+    bool m_exact = true;
 };
 
 struct Totals {
@@ -60,14 +95,25 @@ struct Totals {
     // A total differs while rows of its kind differ too, which explain it.
     bool stockExplained = false, balanceExplained = false;
 
-    bool stockTotalsEqual() const { return expectedStock == targetStock; }
-    double sourceBalance() const { return sourceDebit.value() - sourceCredit.value(); }
-    double targetBalance() const { return targetDebit.value() - targetCredit.value(); }
-    bool balanceTotalsEqual() const
-    {
-        return sourceDebit.millionths() - sourceCredit.millionths() ==
-               targetDebit.millionths() - targetCredit.millionths();
-    }
+    bool stockTotalsEqual() const { return expectedStock.equals(targetStock); }
+    ExactSum sourceBalance() const { return sourceDebit - sourceCredit; }
+    ExactSum targetBalance() const { return targetDebit - targetCredit; }
+    bool balanceTotalsEqual() const { return sourceBalance().equals(targetBalance()); }
+};
+
+// What was opened, as an accountant files it: every carried card and
+// account, the rows left behind, the stock's value and its quantities per unit.
+struct Listing {
+    std::vector<CardLine> cards;        // by group, then code
+    std::vector<AccountLine> accounts;  // by code
+    std::vector<LeftBehindLine> leftBehind;
+    // The source's active cards' stock at their opening prices, against the
+    // target's opening stock entries' quantities at their prices.
+    ExactSum sourceValue, targetValue;
+    struct Quantities {
+        ExactSum source, target;
+    };
+    std::map<QString, Quantities> unitQuantities;  // by the cards' BIRIM
 };
 
 struct Outcome {
@@ -77,6 +123,7 @@ struct Outcome {
     // The stock entry options the check went by, and where they came from.
     StockEntries stockEntries = StockEntries::None;
     OptionsOrigin optionsOrigin = OptionsOrigin::Given;
+    Listing listing;
 };
 
 struct CheckSettings {

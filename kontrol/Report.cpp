@@ -140,14 +140,14 @@ void writeSums(QTextStream& out, const Totals& totals)
         << '\n';
     // The source's stock is the source's alone: the target holds no stock,
     // only the entries that open it.
-    sum(QStringLiteral("Stok miktarı toplamı"), quantityText(totals.sourceStock.value()), QString());
-    sum(QStringLiteral("Beklenen stok açılış miktarı"), quantityText(totals.expectedStock.value()),
-        quantityText(totals.targetStock.value()),
+    sum(QStringLiteral("Stok miktarı toplamı"), quantityText(totals.sourceStock), QString());
+    sum(QStringLiteral("Beklenen stok açılış miktarı"), quantityText(totals.expectedStock),
+        quantityText(totals.targetStock),
         totalVerdict(totals.expectedStock, totals.targetStock, totals.stockExplained));
-    sum(QStringLiteral("Borç bakiyeleri toplamı"), amountText(totals.sourceDebit.value()),
-        amountText(totals.targetDebit.value()));
-    sum(QStringLiteral("Alacak bakiyeleri toplamı"), amountText(totals.sourceCredit.value()),
-        amountText(totals.targetCredit.value()));
+    sum(QStringLiteral("Borç bakiyeleri toplamı"), amountText(totals.sourceDebit),
+        amountText(totals.targetDebit));
+    sum(QStringLiteral("Alacak bakiyeleri toplamı"), amountText(totals.sourceCredit),
+        amountText(totals.targetCredit));
     sum(QStringLiteral("Bakiye toplamı"), amountText(totals.sourceBalance()),
         amountText(totals.targetBalance()), balanceVerdict(totals));
     out << "Aktarılmayan pasif kayıtlar: " << totals.inactiveCards << " stok kartı, "

@@ -20,18 +20,25 @@ SummaryLine countLine(const QString& label, qint64 source, qint64 target, const 
             difference != 0};
 }
 
-template <typename Format>
-SummaryLine sumLine(const QString& label, qint64 sourceMillionths, qint64 targetMillionths, Format format,
+// `decimals` of the figures: 3 for quantities (trailing zeros dropped), 2 for amounts.
+SummaryLine sumLine(const QString& label, const ExactSum& source, const ExactSum& target, int decimals,
                     const QLocale& locale)
 {
-    const qint64 difference = targetMillionths - sourceMillionths;
+    const auto text = [&](const ExactSum& sum) {
+        return decimals == 2 ? amountText(sum, locale) : quantityText(sum, locale);
+    };
+    const ExactSum difference = target - source;
+    if (!difference.exact())
+        return {label, text(source), text(target), tooLargeText(), true};
+    const Millionths magnitude =
+        difference.millionths() < 0 ? -difference.millionths() : difference.millionths();
     // A difference smaller than the figures' own precision is still shown.
-    QString magnitude = format(double(std::abs(difference)) / 1e6, locale);
-    if (difference != 0 && format(0.0, locale) == magnitude)
-        magnitude = locale.toString(double(std::abs(difference)) / 1e6, 'g', 6);
-    return {label, format(double(sourceMillionths) / 1e6, locale),
-            format(double(targetMillionths) / 1e6, locale),
-            difference == 0 ? QStringLiteral("0") : signedText(magnitude, difference < 0), difference != 0};
+    QString shown = millionthsText(magnitude, decimals, decimals == 2, locale);
+    if (magnitude != 0 && magnitude < (decimals == 2 ? 5000 : 500))
+        shown = millionthsText(magnitude, 6, false, locale);
+    return {label, text(source), text(target),
+            magnitude == 0 ? QStringLiteral("0") : signedText(shown, difference.millionths() < 0),
+            magnitude != 0};
 }
 
 }  // namespace
@@ -39,8 +46,6 @@ SummaryLine sumLine(const QString& label, qint64 sourceMillionths, qint64 target
 std::vector<SummaryLine> summaryLines(const Totals& totals, const QLocale& locale)
 {
     const auto inTarget = [](const RowCounts& counts) { return counts.found + counts.extra; };
-    const auto quantity = [](double value, const QLocale& l) { return quantityText(value, l); };
-    const auto amount = [](double value, const QLocale& l) { return amountText(value, l); };
     return {
         countLine(QStringLiteral("Gruplar"), totals.groups.source, inTarget(totals.groups), locale),
         countLine(QStringLiteral("Stok kartları"), totals.cards.source, inTarget(totals.cards), locale),
@@ -50,17 +55,14 @@ std::vector<SummaryLine> summaryLines(const Totals& totals, const QLocale& local
         countLine(QStringLiteral("Cari açılış hareketleri"), totals.accountEntries.written,
                   totals.accountEntries.found, locale),
         // The source's own figure: the target keeps no stock to set against it.
-        {QStringLiteral("Stok miktarı toplamı"), quantity(totals.sourceStock.value(), locale), QString(),
+        {QStringLiteral("Stok miktarı toplamı"), quantityText(totals.sourceStock, locale), QString(),
          QString(), false},
-        sumLine(QStringLiteral("Beklenen stok açılış miktarı"), totals.expectedStock.millionths(),
-                totals.targetStock.millionths(), quantity, locale),
-        sumLine(QStringLiteral("Borç bakiyeleri toplamı"), totals.sourceDebit.millionths(),
-                totals.targetDebit.millionths(), amount, locale),
-        sumLine(QStringLiteral("Alacak bakiyeleri toplamı"), totals.sourceCredit.millionths(),
-                totals.targetCredit.millionths(), amount, locale),
-        sumLine(QStringLiteral("Bakiye toplamı"),
-                totals.sourceDebit.millionths() - totals.sourceCredit.millionths(),
-                totals.targetDebit.millionths() - totals.targetCredit.millionths(), amount, locale),
+        sumLine(QStringLiteral("Beklenen stok açılış miktarı"), totals.expectedStock, totals.targetStock, 3,
+                locale),
+        sumLine(QStringLiteral("Borç bakiyeleri toplamı"), totals.sourceDebit, totals.targetDebit, 2, locale),
+        sumLine(QStringLiteral("Alacak bakiyeleri toplamı"), totals.sourceCredit, totals.targetCredit, 2,
+                locale),
+        sumLine(QStringLiteral("Bakiye toplamı"), totals.sourceBalance(), totals.targetBalance(), 2, locale),
     };
 }
 

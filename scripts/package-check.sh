@@ -77,6 +77,8 @@ depends_on() {
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libfbclient2 firebird3.0-server-core; do
   depends_on "$package"
 done
+# The check's Excel workbook is written by Debian's libxlsxwriter.
+depends_on libxlsxwriter4
 # The name the program opens must resolve through the loader's cache, and
 # the package holding it, like the one holding the engine, must be a dependency.
 client=$(sed -n 's/.*defaultFileName = "\([^"]*\)".*/\1/p' data/client/ClientLibrary.h)

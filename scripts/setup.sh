@@ -15,6 +15,8 @@ packages=(
   cmake g++ ninja-build
   libgtest-dev
   fonts-liberation2
+  libxlsxwriter-dev
+  python3-openpyxl
   xvfb xauth xdotool
   dpkg-dev desktop-file-utils appstream librsvg2-bin
   qt6-translations-l10n

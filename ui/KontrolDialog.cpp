@@ -3,18 +3,22 @@
 #include "kontrol/Difference.h"
 #include "kontrol/KontrolError.h"
 #include "kontrol/Report.h"
+#include "kontrol/ReportWorkbook.h"
 #include "kontrol/Summary.h"
 #include "ui/CheckReportPdf.h"
 #include "ui/DialogService.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -58,11 +62,11 @@ KontrolDialog::KontrolDialog(QWidget* parent, DialogService& dialogs, Mend mend)
             [this](int index) { filterByKind(index <= 0 ? QString() : kindFilter->itemText(index)); });
 
     csvButton = new QPushButton(QStringLiteral("CSV olarak kaydet"), this);
-    pdfButton = new QPushButton(QStringLiteral("PDF olarak kaydet"), this);
+    reportButton = new QPushButton(QStringLiteral("Rapor olarak kaydet …"), this);
     mendButton = new QPushButton(QStringLiteral("Farkları gider"), this);
     closeButton = new QPushButton(QStringLiteral("Kapat"), this);
     connect(csvButton, &QPushButton::clicked, this, &KontrolDialog::saveCsv);
-    connect(pdfButton, &QPushButton::clicked, this, &KontrolDialog::savePdf);
+    connect(reportButton, &QPushButton::clicked, this, &KontrolDialog::saveReport);
     connect(mendButton, &QPushButton::clicked, this, &KontrolDialog::mendDifferences);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -71,7 +75,7 @@ KontrolDialog::KontrolDialog(QWidget* parent, DialogService& dialogs, Mend mend)
     filterRow->addWidget(kindFilter, 1);
     auto buttons = new QHBoxLayout;
     buttons->addWidget(csvButton);
-    buttons->addWidget(pdfButton);
+    buttons->addWidget(reportButton);
     buttons->addStretch(1);
     buttons->addWidget(mendButton);
     buttons->addWidget(closeButton);
@@ -195,13 +199,60 @@ void KontrolDialog::saveCsv()
         runSaving([&] { korvat::kontrol::writeCsv(*path, m_record.outcome); });
 }
 
-void KontrolDialog::savePdf()
+void KontrolDialog::saveReport()
 {
-    const std::optional<QString> path =
-        m_dialogs.saveFile(this, QStringLiteral("PDF olarak kaydet"), suggestedPath(QStringLiteral("pdf")),
-                           QStringLiteral("PDF (*.pdf)"));
-    if (path)
-        runSaving([&] { writeCheckPdf(*path, m_record); });
+    const std::optional<QString> chosen =
+        m_dialogs.saveFile(this, QStringLiteral("Rapor olarak kaydet"), suggestedPath(QStringLiteral("xlsx")),
+                           QStringLiteral("Excel çalışma kitabı (*.xlsx);;PDF (*.pdf)"));
+    if (!chosen)
+        return;
+    if (chosen->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        runSaving([&] { writeCheckPdf(*chosen, m_record); });
+        return;
+    }
+    const QString path = chosen->endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
+                             ? *chosen
+                             : *chosen + QStringLiteral(".xlsx");
+    const std::optional<QString> company = reportCompany();
+    if (!company)
+        return;
+    runSaving([&] {
+        korvat::kontrol::writeWorkbook(path,
+                                       {korvat::kontrol::companyName(*company, m_record.target),
+                                        m_record.source, m_record.target, QDateTime::currentDateTime()},
+                                       m_record.outcome);
+    });
+}
+
+std::optional<QString> KontrolDialog::reportCompany()
+{
+    // The program's settings file, where the local server's port is kept too.
+    QSettings settings(QStringLiteral("Korvat"), QStringLiteral("Korvat Devir"));
+    const QString key = QStringLiteral("FirmaAdi");
+    const QString remembered = settings.value(key).toString().trimmed();
+    if (!remembered.isEmpty())
+        return remembered;
+
+    QDialog question(this);
+    question.setWindowTitle(QStringLiteral("Firma adı"));
+    auto edit = new QLineEdit(&question);
+    edit->setObjectName(QStringLiteral("company"));
+    auto answers = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &question);
+    connect(answers, &QDialogButtonBox::accepted, &question, &QDialog::accept);
+    connect(answers, &QDialogButtonBox::rejected, &question, &QDialog::reject);
+    auto layout = new QVBoxLayout(&question);
+    layout->addWidget(new QLabel(QStringLiteral("Raporda adı geçecek firma ya da mağaza (bir kez sorulur, "
+                                                "programın ayarlarında saklanır):"),
+                                 &question));
+    layout->addWidget(edit);
+    layout->addWidget(answers);
+    m_dialogs.runDialog(question);
+    if (question.result() != QDialog::Accepted)
+        return std::nullopt;
+    const QString company = edit->text().trimmed();
+    if (!company.isEmpty())
+        settings.setValue(key, company);
+    return company;
 }
 
 void KontrolDialog::mendDifferences()

@@ -18,7 +18,8 @@ class QTableWidget;
 
 // What a check found, for the operator at the window: the summary as a
 // table, every difference in a table sortable and filterable by kind, and
-// the ways on from there: keep it as a CSV or a PDF report, or mend it.
+// the ways on from there: keep it as a CSV, keep the report as a PDF or an
+// Excel workbook, or mend it.
 // Before the first transfer the same dialog is the preview: every row
 // missing, with the counts and totals the transfers will carry.
 class KontrolDialog : public QDialog {
@@ -42,7 +43,7 @@ public:
     QComboBox* kindFilter = nullptr;
     QTableView* differences = nullptr;
     QPushButton* csvButton = nullptr;
-    QPushButton* pdfButton = nullptr;
+    QPushButton* reportButton = nullptr;
     QPushButton* mendButton = nullptr;
     QPushButton* closeButton = nullptr;
 
@@ -51,7 +52,10 @@ private:
     void showSummary(const korvat::kontrol::Totals& totals);
     void showDifferences(const korvat::kontrol::Outcome& outcome);
     void saveCsv();
-    void savePdf();
+    void saveReport();
+    // The company the workbook names: the one the settings file remembers,
+    // else asked once and remembered; nothing when the question is cancelled.
+    std::optional<QString> reportCompany();
     void mendDifferences();
     // Runs a file action, telling its failure in a box.
     void runSaving(const std::function<void()>& action);

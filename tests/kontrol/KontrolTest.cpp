@@ -114,7 +114,7 @@ TEST_F(KontrolTest, aCorrectlyCarriedTargetChecksCleanOnTheDateOfItsNewestOpenin
     EXPECT_EQ(outcome.totals.cards.found, 4);
     EXPECT_EQ(outcome.totals.accounts.found, 4);
     EXPECT_EQ(outcome.totals.sourceStock.value(), 31.0);
-    EXPECT_EQ(outcome.totals.targetBalance(), 65.5);
+    EXPECT_EQ(outcome.totals.targetBalance().value(), 65.5);
 }
 
 TEST_F(KontrolTest, aWin1254SourceCarriedIntoAUtf8TargetChecksClean)
@@ -281,7 +281,7 @@ TEST_F(KontrolTest, theProductsOwnMovementsOfTheDateAreNeitherCountedNorReported
     EXPECT_EQ(outcome.totals.stockEntries.found, 4);
     EXPECT_EQ(outcome.totals.accountEntries.found, 4);
     EXPECT_EQ(outcome.totals.targetStock.value(), 31.0);
-    EXPECT_EQ(outcome.totals.targetBalance(), 65.5);
+    EXPECT_EQ(outcome.totals.targetBalance().value(), 65.5);
 }
 
 TEST_F(KontrolTest, aStockEntryWithAnotherRecordIsNoOpeningEntry)
@@ -344,6 +344,38 @@ TEST_F(KontrolTest, aBalanceTotalOffByAThousandthIsNeverCalledEqual)
     const QString verdict = u"FARKLI (fark +%1; satır farklarından)"_s.arg(QLocale().toString(0.001));
     EXPECT_TRUE(
         out.contains(QRegularExpression(u"Bakiye toplamı .* "_s + QRegularExpression::escape(verdict))))
+        << out.toStdString();
+}
+
+// A card's stock far beyond what 64 bits of millionths hold.
+TEST_F(KontrolTest, aStockOfAQuadrillionIsAddedExactlyAndCalledEqual)
+{
+    TestDatabase::attach(sourcePath)
+        .exec(u"update T_STOK set ENVANTER = 1e15 where STOK_KODU = ?"_s, {u"ÇY-01"_s});
+    QFile::remove(targetPath);
+    korvat::test::createCarriedTarget(sourcePath, targetPath);
+    const Outcome outcome = check();
+    EXPECT_TRUE(outcome.differences.empty()) << listed(outcome);
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    for (const korvat::kontrol::SummaryLine& line : korvat::kontrol::summaryLines(outcome.totals, turkish)) {
+        if (line.label == u"Stok miktarı toplamı"_s) {
+            EXPECT_EQ(line.source, u"1.000.000.000.000.021"_s);
+        }
+        if (line.label == u"Beklenen stok açılış miktarı"_s) {
+            EXPECT_EQ(line.source, u"1.000.000.000.000.021"_s);
+            EXPECT_EQ(line.difference, u"0"_s);
+        }
+    }
+}
+
+TEST_F(KontrolTest, aStockTooLargeToAddExactlyIsNeverCalledEqual)
+{
+    TestDatabase::attach(sourcePath)
+        .exec(u"update T_STOK set ENVANTER = 1e31 where STOK_KODU = ?"_s, {u"ÇY-01"_s});
+    QFile::remove(targetPath);
+    korvat::test::createCarriedTarget(sourcePath, targetPath);
+    EXPECT_EQ(run(), korvat::kontrol::Differs);
+    EXPECT_TRUE(out.contains(u"karşılaştırılamadı (tam toplanamayacak kadar büyük bir değer var)"_s))
         << out.toStdString();
 }
 

@@ -13,9 +13,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -254,6 +261,41 @@ private slots:
         QCOMPARE(korvat::test::fileContents(windowCsv), korvat::test::fileContents(options.csvPath));
     }
 
+    // The company is asked at the first workbook only and kept in the
+    // program's settings file (here one of the test's own).
+    void theWorkbookAsksTheCompanyOnceAndTheSettingsFileRemembersIt()
+    {
+        const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + u"/.config"_s);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, h->path(u"ayarlar"_s));
+        const auto restore = qScopeGuard(
+            [&] { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome); });
+        chooseCarriedPair();
+        const QString first = h->path(u"ilk.xlsx"_s), second = h->path(u"ikinci"_s);
+        check([](KontrolDialog& dialog) { dialog.reportButton->click(); },
+              [&] {
+                  h->dialogs.chooseFile(first);
+                  h->dialogs.act([](QDialog& question) {
+                      question.findChild<QLineEdit*>(u"company"_s)->setText(u"Öztürk Gıda Şti."_s);
+                      question.accept();
+                  });
+              });
+        check([](KontrolDialog& dialog) { dialog.reportButton->click(); },
+              [&] { h->dialogs.chooseFile(second); });
+        QCOMPARE(h->dialogs.pendingAnswers(), 0);
+        QCOMPARE(QSettings(u"Korvat"_s, u"Korvat Devir"_s).value(u"FirmaAdi"_s).toString(),
+                 u"Öztürk Gıda Şti."_s);
+
+        QProcess reader;
+        reader.start(QStringLiteral(KORVAT_PYTHON3),
+                     {QStringLiteral(KORVAT_READ_WORKBOOK), second + u".xlsx"_s});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonObject facts = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        QCOMPARE(facts[u"company"_s].toString(), u"Öztürk Gıda Şti."_s);
+        QCOMPARE(facts[u"debit"_s].toDouble(), 150.0);
+        QVERIFY(QFile::exists(first));
+    }
+
     void thePdfReportHoldsTheFilesTheSummaryAndEveryDifferenceOnNumberedPages()
     {
         chooseCarriedPair();
@@ -265,7 +307,8 @@ private slots:
         }
         h->chooseSource(h->sourcePath);
         const QString pdf = h->path(u"rapor.pdf"_s);
-        check([](KontrolDialog& dialog) { dialog.pdfButton->click(); }, [&] { h->dialogs.chooseFile(pdf); });
+        check([](KontrolDialog& dialog) { dialog.reportButton->click(); },
+              [&] { h->dialogs.chooseFile(pdf); });
 
         const QString report = pdfText(pdf);
         QVERIFY2(report.contains(u"Devir Kontrol Raporu"_s) && report.contains(h->sourcePath) &&

@@ -4,6 +4,9 @@
 #include "tests/kontrol/CarriedDatabases.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -114,6 +117,68 @@ TEST(ProgramTest, exitsZeroOnACorrectCarryOverAndNamesTheCountsAndTotals)
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QRegularExpression(u"Alacak bakiyeleri toplamı\\s+%1\\s+%1"_s.arg(credit))));
     EXPECT_TRUE(run.out.contains(u"Aktarılmayan pasif kayıtlar: 1 stok kartı, 1 cari hesap"_s));
+}
+
+// The workbook read back by openpyxl, its figures set against the
+// databases' own sums; cards of two groups and two units.
+TEST(ProgramTest, theWorkbookListsWhatWasOpenedAndItsTotalsTieToTheDatabases)
+{
+    const korvat::test::TestWorkspace workspace;
+    korvat::test::createCarryOverSource(workspace.sourcePath);
+    {
+        korvat::test::TestDatabase source = korvat::test::TestDatabase::attach(workspace.sourcePath);
+        source.exec(u"update T_STOK set BIRIM = 'ADET'"_s);
+        source.exec(u"update T_STOK set GRUBU = ?, BIRIM = 'KG' where STOK_KODU = ?"_s,
+                    {u"Şarküteri"_s, u"PY-02"_s});
+    }
+    korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
+    const QString workbook = workspace.folder.filePath(u"devir raporu.xlsx"_s);
+
+    const ProgramRun run = runProgram({u"--xlsx"_s, workbook, u"--firma"_s, u"Öztürk Gıda Şti."_s,
+                                       workspace.sourcePath, workspace.targetPath});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    QProcess reader;
+    reader.start(QStringLiteral(KORVAT_PYTHON3), {QStringLiteral(KORVAT_READ_WORKBOOK), workbook});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    const QJsonObject facts = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+
+    EXPECT_EQ(facts[u"sheets"_s].toArray(),
+              (QJsonArray{u"Özet"_s, u"Stok Açılış"_s, u"Cari Açılış"_s, u"Farklar"_s, u"Pasif Kayıtlar"_s}));
+    EXPECT_EQ(facts[u"company"_s].toString(), u"Öztürk Gıda Şti."_s);
+    // By group, then code; the Turkish letters as stored.
+    EXPECT_EQ(facts[u"cards"_s].toArray(),
+              (QJsonArray{QJsonArray{u"ÇY-01"_s, u"Çaykur Rize Turist"_s, u"İçecekler"_s},
+                          QJsonArray{u"SM-03"_s, u"Simit"_s, u"İçecekler"_s},
+                          QJsonArray{u"SU-05"_s, u"Su 5 lt"_s, u"İçecekler"_s},
+                          QJsonArray{u"PY-02"_s, u"Beyaz Peynir"_s, u"Şarküteri"_s}}));
+    EXPECT_TRUE(facts[u"numbersAreNumbers"_s].toBool());
+    EXPECT_TRUE(facts[u"stockTotalFormula"_s].toString().startsWith(u"=SUBTOTAL(9,"_s));
+    EXPECT_EQ(facts[u"frozen"_s].toString(), u"A2"_s);
+    EXPECT_FALSE(facts[u"filter"_s].toString().isEmpty());
+
+    korvat::test::TestDatabase source = korvat::test::TestDatabase::attach(workspace.sourcePath);
+    const double stockValue =
+        source
+            .scalar(u"select sum(ENVANTER * coalesce(iif(SON_ALIS > 0, SON_ALIS, null), "
+                    "iif(ALIS_FIYATI > 0, ALIS_FIYATI, null), iif(MALIYET > 0, MALIYET, null))) "
+                    "from T_STOK where AKTIFLIK = 1"_s)
+            .toDouble();
+    EXPECT_DOUBLE_EQ(facts[u"stockTotal"_s].toDouble(), stockValue);
+    EXPECT_DOUBLE_EQ(facts[u"cardValues"_s].toDouble(), stockValue);
+    EXPECT_EQ(facts[u"stockValue"_s].toArray(), (QJsonArray{stockValue, stockValue}));
+    EXPECT_EQ(facts[u"subtotals"_s].toArray(), (QJsonArray{QJsonArray{u"İçecekler"_s, stockValue + 3 * 60.25},
+                                                           QJsonArray{u"Şarküteri"_s, -3 * 60.25}}));
+
+    korvat::test::TestDatabase target = korvat::test::TestDatabase::attach(workspace.targetPath);
+    const QVariantList entries = target
+                                     .query(u"select sum(GIREN), sum(CIKAN) from T_DEKONT_HAREKET "
+                                            "where TARIH = ?"_s,
+                                            {korvat::test::kAccountEntryTime})
+                                     .value(0);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_DOUBLE_EQ(facts[u"debit"_s].toDouble(), entries[0].toDouble());
+    EXPECT_DOUBLE_EQ(facts[u"credit"_s].toDouble(), entries[1].toDouble());
 }
 
 TEST(ProgramTest, exitsTwoWithATurkishMessageWhenADatabaseIsMissing)

@@ -1,0 +1,459 @@
+#include "kontrol/ReportWorkbook.h"
+
+#include "kontrol/Figures.h"
+#include "kontrol/KontrolError.h"
+#include "kontrol/Options.h"
+#include "kontrol/Report.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <xlsxwriter.h>
+
+namespace korvat::kontrol {
+
+namespace {
+
+// Excel's own format codes; a Turkish Excel shows them with its separators
+// ("1.234,50").
+constexpr const char* kAmountFormat = "#,##0.00";
+constexpr const char* kQuantityFormat = "#,##0.00#";
+constexpr const char* kCountFormat = "#,##0";
+
+struct Formats {
+    explicit Formats(lxw_workbook* book)
+    {
+        const auto numeric = [book](const char* code, bool bold = false) {
+            lxw_format* format = workbook_add_format(book);
+            format_set_num_format(format, code);
+            if (bold)
+                format_set_bold(format);
+            return format;
+        };
+        title = workbook_add_format(book);
+        format_set_bold(title);
+        format_set_font_size(title, 14);
+        header = workbook_add_format(book);
+        format_set_bold(header);
+        format_set_bottom(header, LXW_BORDER_THIN);
+        format_set_bg_color(header, 0xDDDDDD);
+        format_set_text_wrap(header);
+        bold = workbook_add_format(book);
+        format_set_bold(bold);
+        amount = numeric(kAmountFormat);
+        quantity = numeric(kQuantityFormat);
+        count = numeric(kCountFormat);
+        totalAmount = numeric(kAmountFormat, true);
+        date = numeric("dd.mm.yyyy");
+        dateTime = numeric("dd.mm.yyyy hh:mm");
+    }
+
+    lxw_format* title;
+    lxw_format* header;
+    lxw_format* bold;
+    lxw_format* amount;
+    lxw_format* quantity;
+    lxw_format* count;
+    lxw_format* totalAmount;
+    lxw_format* date;
+    lxw_format* dateTime;
+};
+
+// A column letter, A to Z and on.
+QString columnName(int column)
+{
+    QString name;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(QLatin1Char(char('A' + (n - 1) % 26)));
+    return name;
+}
+
+// One sheet written row by row (the workbook keeps a single row in memory),
+// its columns sized to what they hold once it is done.
+class Sheet {
+public:
+    Sheet(lxw_workbook* book, const char* name) : m_sheet(workbook_add_worksheet(book, name)) { }
+    ~Sheet() { fitColumns(); }
+    Sheet(const Sheet&) = delete;
+    Sheet& operator=(const Sheet&) = delete;
+
+    int row() const { return m_row; }
+    void next(int rows = 1) { m_row += rows; }
+
+    void text(int column, const QString& text, lxw_format* format = nullptr)
+    {
+        if (text.isEmpty())
+            return;
+        worksheet_write_string(m_sheet, m_row, lxw_col_t(column), text.toUtf8().constData(), format);
+        widen(column, text.size());
+    }
+
+    void number(int column, double value, lxw_format* format)
+    {
+        worksheet_write_number(m_sheet, m_row, lxw_col_t(column), value, format);
+        widen(column, shownWidth(value));
+    }
+
+    // A sum written as a number, or said to be too large where it is not exact.
+    void sum(int column, const ExactSum& sum, lxw_format* format)
+    {
+        if (sum.exact())
+            number(column, sum.value(), format);
+        else
+            text(column, tooLargeText());
+    }
+
+    // A SUBTOTAL of the rows `first` to `last` (0-based) of the column, which
+    // a filter keeps right and which a grand total over the rows leaves out.
+    void subtotal(int column, int first, int last, double value, lxw_format* format)
+    {
+        const QString range =
+            QStringLiteral("%1%2:%1%3").arg(columnName(column)).arg(first + 1).arg(last + 1);
+        worksheet_write_formula_num(m_sheet, m_row, lxw_col_t(column),
+                                    QStringLiteral("=SUBTOTAL(9,%1)").arg(range).toUtf8().constData(), format,
+                                    value);
+        widen(column, shownWidth(value));
+    }
+
+    void dateTime(int column, const QDateTime& when, lxw_format* format)
+    {
+        lxw_datetime cell{when.date().year(), when.date().month(),  when.date().day(),
+                          when.time().hour(), when.time().minute(), double(when.time().second())};
+        worksheet_write_datetime(m_sheet, m_row, lxw_col_t(column), &cell, format);
+        widen(column, 16);
+    }
+
+    // A table's header on the current row, frozen, with filters down to the
+    // table's last row (set by `filterTo`).
+    void header(const QStringList& titles, lxw_format* format)
+    {
+        m_header = m_row;
+        m_columns = int(titles.size());
+        for (int column = 0; column < m_columns; ++column)
+            text(column, titles[column], format);
+        worksheet_freeze_panes(m_sheet, lxw_row_t(m_row + 1), 0);
+        next();
+    }
+
+    void filterTo(int lastRow)
+    {
+        worksheet_autofilter(m_sheet, lxw_row_t(m_header), 0, lxw_row_t(std::max(lastRow, m_header)),
+                             lxw_col_t(m_columns - 1));
+    }
+
+private:
+    static qsizetype shownWidth(double value)
+    {
+        // The digits, a separator every three, two decimals.
+        const qsizetype digits = QString::number(std::fabs(value), 'f', 0).size();
+        return digits + digits / 3 + 4;
+    }
+
+    void widen(int column, qsizetype width)
+    {
+        if (column >= int(m_widths.size()))
+            m_widths.resize(std::size_t(column + 1), 0);
+        m_widths[std::size_t(column)] = std::max(m_widths[std::size_t(column)], width);
+    }
+
+    void fitColumns()
+    {
+        for (std::size_t column = 0; column < m_widths.size(); ++column)
+            worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column),
+                                 double(std::clamp<qsizetype>(m_widths[column] + 2, 8, 60)), nullptr);
+    }
+
+    lxw_worksheet* m_sheet;
+    int m_row = 0;
+    int m_header = 0;
+    int m_columns = 0;
+    std::vector<qsizetype> m_widths;
+};
+
+QString fieldLabel(Area area, const QString& field)
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("CIKAN"), QStringLiteral("Alacak")},
+        {QStringLiteral("BAKIYE"), QStringLiteral("Bakiye")},
+        {QStringLiteral("FIYAT"), QStringLiteral("Fiyat")},
+        {QStringLiteral("TARIH"), QStringLiteral("Tarih")},
+        {QStringLiteral("TURU_ID"), QStringLiteral("Hareket türü")},
+        {QStringLiteral("KAYIT_ID"), QStringLiteral("Kayıt no")},
+        {QStringLiteral("AKTIFLIK"), QStringLiteral("Aktiflik")},
+        {QStringLiteral("STOK_KODU"), QStringLiteral("Stok kodu")},
+        {QStringLiteral("STOK_ADI"), QStringLiteral("Stok adı")},
+        {QStringLiteral("CARI_KODU"), QStringLiteral("Cari kodu")},
+        {QStringLiteral("CARI_ADI"), QStringLiteral("Cari adı")},
+        {QStringLiteral("GRUBU"), QStringLiteral("Grup")},
+        {QStringLiteral("BIRIM"), QStringLiteral("Birim")},
+    };
+    if (field == QLatin1String("GIREN"))
+        return area == Area::Cards ? QStringLiteral("Stok miktarı") : QStringLiteral("Borç");
+    return labels.value(field, field);
+}
+
+// A difference's value as the check wrote it (decimal comma), as a number.
+std::optional<double> numberIn(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportHead& head,
+                       const Outcome& outcome)
+{
+    Sheet sheet(book, "Özet");
+    const Totals& totals = outcome.totals;
+    sheet.text(0, QStringLiteral("Devir Raporu"), formats.title);
+    sheet.next(2);
+    const auto field = [&](const QString& label, const QString& value) {
+        sheet.text(0, label, formats.bold);
+        sheet.text(1, value);
+        sheet.next();
+    };
+    field(QStringLiteral("Firma / mağaza"), head.company);
+    field(QStringLiteral("Dönem"),
+          outcome.date ? QStringLiteral("%1 – %2").arg(outcome.date->year()).arg(outcome.date->year() + 1)
+                       : QStringLiteral("bilinmiyor"));
+    sheet.text(0, QStringLiteral("Devir tarihi"), formats.bold);
+    if (outcome.date)
+        sheet.dateTime(1, outcome.date->startOfDay(), formats.date);
+    else
+        sheet.text(1, QStringLiteral("bulunamadı"));
+    sheet.next();
+    field(QStringLiteral("Kaynak veritabanı"), head.source);
+    field(QStringLiteral("Hedef veritabanı"), head.target);
+    field(QStringLiteral("Stok açılış hareketleri"),
+          stockOptionsText(outcome.stockEntries, outcome.optionsOrigin));
+    field(QStringLiteral("Program sürümü"), versionText().trimmed());
+    sheet.text(0, QStringLiteral("Rapor tarihi"), formats.bold);
+    sheet.dateTime(1, head.made, formats.dateTime);
+    sheet.next(2);
+
+    const QStringList columns = {QString(), QStringLiteral("Kaynak"), QStringLiteral("Hedef"),
+                                 QStringLiteral("Fark"), QStringLiteral("Sonuç")};
+    for (int column = 0; column < int(columns.size()); ++column)
+        sheet.text(column, columns[column], formats.header);
+    sheet.next();
+    const auto counts = [&](const QString& label, qint64 source, qint64 target) {
+        sheet.text(0, label);
+        sheet.number(1, double(source), formats.count);
+        sheet.number(2, double(target), formats.count);
+        sheet.number(3, double(target - source), formats.count);
+        sheet.next();
+    };
+    const auto inTarget = [](const RowCounts& rows) { return rows.found + rows.extra; };
+    counts(QStringLiteral("Gruplar"), totals.groups.source, inTarget(totals.groups));
+    counts(QStringLiteral("Stok kartları"), totals.cards.source, inTarget(totals.cards));
+    counts(QStringLiteral("Cari hesaplar"), totals.accounts.source, inTarget(totals.accounts));
+    counts(QStringLiteral("Stok açılış hareketleri"), totals.stockEntries.written, totals.stockEntries.found);
+    counts(QStringLiteral("Cari açılış hareketleri"), totals.accountEntries.written,
+           totals.accountEntries.found);
+    const auto sums = [&](const QString& label, const ExactSum& source, const ExactSum& target,
+                          lxw_format* format, const QString& verdict) {
+        sheet.text(0, label);
+        sheet.sum(1, source, format);
+        sheet.sum(2, target, format);
+        sheet.sum(3, target - source, format);
+        sheet.text(4, verdict);
+        sheet.next();
+    };
+    sheet.text(0, QStringLiteral("Stok miktarı toplamı"));
+    sheet.sum(1, totals.sourceStock, formats.quantity);
+    sheet.next();
+    sums(QStringLiteral("Beklenen stok açılış miktarı"), totals.expectedStock, totals.targetStock,
+         formats.quantity, totalVerdict(totals.expectedStock, totals.targetStock, totals.stockExplained));
+    sums(QStringLiteral("Stok değeri (miktar × açılış fiyatı)"), outcome.listing.sourceValue,
+         outcome.listing.targetValue, formats.amount, QString());
+    sums(QStringLiteral("Borç bakiyeleri toplamı"), totals.sourceDebit, totals.targetDebit, formats.amount,
+         QString());
+    sums(QStringLiteral("Alacak bakiyeleri toplamı"), totals.sourceCredit, totals.targetCredit,
+         formats.amount, QString());
+    sums(QStringLiteral("Bakiye toplamı"), totals.sourceBalance(), totals.targetBalance(), formats.amount,
+         balanceVerdict(totals));
+    sheet.next();
+
+    // Kilograms, pieces and litres are never added together.
+    const QStringList unitColumns = {QStringLiteral("Birim"), QStringLiteral("Kaynak stok miktarı"),
+                                     QStringLiteral("Hedef açılış miktarı"), QStringLiteral("Fark")};
+    for (int column = 0; column < int(unitColumns.size()); ++column)
+        sheet.text(column, unitColumns[column], formats.header);
+    sheet.next();
+    for (const auto& [unit, quantities] : outcome.listing.unitQuantities) {
+        sheet.text(0, unit.isEmpty() ? QStringLiteral("(birim yok)") : unit);
+        sheet.sum(1, quantities.source, formats.quantity);
+        sheet.sum(2, quantities.target, formats.quantity);
+        sheet.sum(3, quantities.target - quantities.source, formats.quantity);
+        sheet.next();
+    }
+    sheet.next();
+    field(QStringLiteral("Aktarılmayan pasif kayıtlar"), QStringLiteral("%1 stok kartı, %2 cari hesap")
+                                                             .arg(totals.inactiveCards)
+                                                             .arg(totals.inactiveAccounts));
+    field(QStringLiteral("Sonuç"), outcome.differences.empty()
+                                       ? QStringLiteral("hedef kaynakla uyumlu")
+                                       : QStringLiteral("%1 fark bulundu").arg(outcome.differences.size()));
+}
+
+void writeStockSheet(lxw_workbook* book, const Formats& formats, const Listing& listing)
+{
+    Sheet sheet(book, "Stok Açılış");
+    sheet.header({QStringLiteral("Stok kodu"), QStringLiteral("Stok adı"), QStringLiteral("Grup"),
+                  QStringLiteral("Birim"), QStringLiteral("Miktar"), QStringLiteral("Açılış fiyatı"),
+                  QStringLiteral("Değer")},
+                 formats.header);
+    constexpr int valueColumn = 6;
+    const int firstRow = sheet.row();
+    ExactSum total;
+    for (std::size_t at = 0; at < listing.cards.size();) {
+        const QString& group = listing.cards[at].group;
+        const int groupFirst = sheet.row();
+        ExactSum groupValue;
+        for (; at < listing.cards.size() && listing.cards[at].group == group; ++at) {
+            const CardLine& card = listing.cards[at];
+            sheet.text(0, card.code);
+            sheet.text(1, card.name);
+            sheet.text(2, card.group);
+            sheet.text(3, card.unit);
+            sheet.number(4, card.quantity, formats.quantity);
+            if (card.price) {
+                const double value = card.quantity * *card.price;
+                sheet.number(5, *card.price, formats.amount);
+                sheet.number(valueColumn, value, formats.amount);
+                groupValue.add(value);
+                total.add(value);
+            }
+            sheet.next();
+        }
+        sheet.text(1, QStringLiteral("Ara toplam"), formats.bold);
+        sheet.text(2, group, formats.bold);
+        sheet.subtotal(valueColumn, groupFirst, sheet.row() - 1, groupValue.value(), formats.totalAmount);
+        sheet.next();
+    }
+    sheet.filterTo(sheet.row() - 1);
+    sheet.text(1, QStringLiteral("Genel toplam"), formats.bold);
+    if (sheet.row() > firstRow)
+        sheet.subtotal(valueColumn, firstRow, sheet.row() - 1, total.value(), formats.totalAmount);
+    else
+        sheet.number(valueColumn, 0, formats.totalAmount);
+}
+
+void writeAccountSheet(lxw_workbook* book, const Formats& formats, const Listing& listing)
+{
+    Sheet sheet(book, "Cari Açılış");
+    sheet.header({QStringLiteral("Cari kodu"), QStringLiteral("Cari adı"), QStringLiteral("Açılış borç"),
+                  QStringLiteral("Açılış alacak")},
+                 formats.header);
+    const int firstRow = sheet.row();
+    ExactSum debit, credit;
+    for (const AccountLine& account : listing.accounts) {
+        sheet.text(0, account.code);
+        sheet.text(1, account.name);
+        if (account.debit) {
+            sheet.number(2, *account.debit, formats.amount);
+            debit.add(*account.debit);
+        }
+        if (account.credit) {
+            sheet.number(3, *account.credit, formats.amount);
+            credit.add(*account.credit);
+        }
+        sheet.next();
+    }
+    sheet.filterTo(sheet.row() - 1);
+    sheet.text(1, QStringLiteral("Genel toplam"), formats.bold);
+    const int lastRow = std::max(firstRow, sheet.row() - 1);
+    sheet.subtotal(2, firstRow, lastRow, debit.value(), formats.totalAmount);
+    sheet.subtotal(3, firstRow, lastRow, credit.value(), formats.totalAmount);
+}
+
+void writeDifferenceSheet(lxw_workbook* book, const Formats& formats, const Outcome& outcome)
+{
+    Sheet sheet(book, "Farklar");
+    sheet.header({QStringLiteral("Fark türü"), QStringLiteral("Kod"), QStringLiteral("Ad"),
+                  QStringLiteral("Alan"), QStringLiteral("Kaynak değeri"), QStringLiteral("Hedef değeri"),
+                  QStringLiteral("Fark tutarı")},
+                 formats.header);
+    for (const Difference& difference : outcome.differences) {
+        sheet.text(0, differenceLabel(difference.kind, difference.area));
+        sheet.text(1, difference.code);
+        sheet.text(2, difference.name);
+        sheet.text(3, fieldLabel(difference.area, difference.field));
+        const std::optional<double> source = numberIn(difference.sourceValue);
+        const std::optional<double> target = numberIn(difference.targetValue);
+        const auto value = [&](int column, const std::optional<double>& number, const QString& text) {
+            if (number)
+                sheet.number(column, *number, formats.amount);
+            else
+                sheet.text(column, text);
+        };
+        value(4, source, difference.sourceValue);
+        value(5, target, difference.targetValue);
+        if (source && target)
+            sheet.number(6, *target - *source, formats.amount);
+        sheet.next();
+    }
+    sheet.filterTo(sheet.row() - 1);
+}
+
+void writeLeftBehindSheet(lxw_workbook* book, const Formats& formats, const Listing& listing)
+{
+    Sheet sheet(book, "Pasif Kayıtlar");
+    sheet.header({QStringLiteral("Tür"), QStringLiteral("Kod"), QStringLiteral("Ad"),
+                  QStringLiteral("Stok miktarı / bakiye")},
+                 formats.header);
+    for (const LeftBehindLine& row : listing.leftBehind) {
+        sheet.text(0, row.area == Area::Cards ? QStringLiteral("Stok kartı") : QStringLiteral("Cari hesap"));
+        sheet.text(1, row.code);
+        sheet.text(2, row.name);
+        sheet.number(3, row.amount, row.area == Area::Cards ? formats.quantity : formats.amount);
+        sheet.next();
+    }
+    sheet.filterTo(sheet.row() - 1);
+}
+
+}  // namespace
+
+QString companyName(const QString& given, const QString& targetPath)
+{
+    return given.trimmed().isEmpty() ? QFileInfo(targetPath).completeBaseName() : given.trimmed();
+}
+
+void writeWorkbook(const QString& path, const ReportHead& head, const Outcome& outcome)
+{
+    // Written beside the file and put in its place whole, so a failed write
+    // leaves an earlier report as it was.
+    const QString partial = path + QStringLiteral(".yaziliyor");
+    const QByteArray partialName = QFile::encodeName(partial);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(partialName.constData(), &options);
+    if (!book)
+        throw KontrolError(QStringLiteral("Excel dosyası yazılamadı: %1").arg(path));
+    {
+        const Formats formats(book);
+        writeSummarySheet(book, formats, head, outcome);
+        writeStockSheet(book, formats, outcome.listing);
+        writeAccountSheet(book, formats, outcome.listing);
+        writeDifferenceSheet(book, formats, outcome);
+        writeLeftBehindSheet(book, formats, outcome.listing);
+    }
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR) {
+        QFile::remove(partial);
+        throw KontrolError(QStringLiteral("Excel dosyası yazılamadı: %1 (%2)")
+                               .arg(path, QString::fromUtf8(lxw_strerror(closed))));
+    }
+    QFile::remove(path);
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        throw KontrolError(QStringLiteral("Excel dosyası yazılamadı: %1").arg(path));
+    }
+}
+
+}  // namespace korvat::kontrol

@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""Reads a check's Excel workbook with openpyxl, a reader of its own, and
+prints as JSON what the tests set against the databases."""
+import json
+import sys
+
+import openpyxl
+
+
+def numeric(value):
+    return isinstance(value, (int, float)) and not isinstance(value, bool)
+
+
+def total_row(rows):
+    return next(row for row in rows if row[1] == "Genel toplam")
+
+
+def main(path):
+    book = openpyxl.load_workbook(path, data_only=True)
+    formulas = openpyxl.load_workbook(path)
+    facts = {"sheets": book.sheetnames}
+
+    summary = {row[0]: row[1:] for row in book["Özet"].iter_rows(values_only=True) if row[0]}
+    facts["company"] = summary["Firma / mağaza"][0]
+    facts["stockValue"] = list(summary["Stok değeri (miktar × açılış fiyatı)"][:2])
+
+    stock = book["Stok Açılış"]
+    rows = list(stock.iter_rows(min_row=2, values_only=True))
+    cards = [row for row in rows if row[0]]
+    facts["cards"] = [[row[0], row[1], row[2]] for row in cards]
+    facts["cardValues"] = sum(row[6] for row in cards if row[6] is not None)
+    facts["stockTotal"] = total_row(rows)[6]
+    facts["subtotals"] = [[row[2], row[6]] for row in rows if row[1] == "Ara toplam"]
+    last = stock.max_row
+    facts["stockTotalFormula"] = formulas["Stok Açılış"].cell(row=last, column=7).value
+    facts["frozen"] = stock.freeze_panes
+    facts["filter"] = stock.auto_filter.ref
+
+    accounts = list(book["Cari Açılış"].iter_rows(min_row=2, values_only=True))
+    total = total_row(accounts)
+    facts["debit"], facts["credit"] = total[2], total[3]
+
+    facts["numbersAreNumbers"] = all(numeric(row[4]) and (row[5] is None or numeric(row[5])) for row in cards) and all(
+        value is None or numeric(value) for row in accounts if row[0] for value in row[2:4])
+    print(json.dumps(facts, ensure_ascii=False))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
