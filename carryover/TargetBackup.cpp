@@ -6,8 +6,10 @@
 #include "data/values/FileFaults.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <cerrno>
 
@@ -33,6 +35,15 @@ QString folderNotCreated(const QString& folder, int systemError)
 QString backupOwnerPath(const QString& backupPath)
 {
     return backupPath + QStringLiteral(".hedef");
+}
+
+BackupNote backupNoteOf(const QString& backupPath)
+{
+    QFile owner(backupOwnerPath(backupPath));
+    if (!owner.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(owner.readAll()).split(QLatin1Char('\n'));
+    return {lines.value(0), lines.value(1)};
 }
 
 QString databaseFilePath(const QString& databaseName)
@@ -67,8 +78,9 @@ QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, 
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         throw backupFailed(path, korvat::backupWriteFailure(folder, errno, file.errorString()));
+    korvat::DatabaseBackup backup(target);
     try {
-        if (!korvat::DatabaseBackup(target).writeTo(file, goOn)) {
+        if (!backup.writeTo(file, goOn)) {
             file.cancelWriting();  // the part written goes with the file object
             return QString();
         }
@@ -83,7 +95,8 @@ QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, 
     // name, as before the note was written: no reason to fail the transfer.
     QSaveFile owner(backupOwnerPath(path));
     if (owner.open(QIODevice::WriteOnly)) {
-        owner.write(databaseFilePath(target.databaseName()).toUtf8());
+        owner.write(databaseFilePath(target.databaseName()).toUtf8() + '\n' +
+                    backup.serverVersion().toUtf8());
         owner.commit();
     }
     m_backedUpAttachment = target.attachmentNumber();

@@ -29,8 +29,17 @@ private:
 
 // Beside each backup, "<backup>.hedef" names the database file it was taken
 // of, so that two targets of one name in different folders never take each
-// other's backups for their own.
+// other's backups for their own; its second line is the version of the
+// Firebird whose service made it, which alone restores it.
 QString backupOwnerPath(const QString& backupPath);
+
+// What the note beside a backup says; empty where it says nothing (a
+// backup without a note, or of a note from before the version was noted).
+struct BackupNote {
+    QString databaseFile;
+    QString serverVersion;
+};
+BackupNote backupNoteOf(const QString& backupPath);
 // The database file a database name stands for: its path, also when it is
 // reached through a server on this machine ("localhost/3050:/veri/X.FDB").
 QString databaseFilePath(const QString& databaseName);

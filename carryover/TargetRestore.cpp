@@ -129,10 +129,28 @@ namespace {
 // where it has none, by its name alone.
 bool takenOf(const QString& backupPath, const QString& databaseName)
 {
-    QFile owner(backupOwnerPath(backupPath));
-    if (!owner.open(QIODevice::ReadOnly))
-        return true;
-    return QString::fromUtf8(owner.readAll()) == databaseFilePath(databaseName);
+    const QString file = backupNoteOf(backupPath).databaseFile;
+    return file.isEmpty() || file == databaseFilePath(databaseName);
+}
+
+// Another release of Firebird would restore the backup into a file of its
+// own structure, which the target's engine may not open, and an older one
+// cannot read a newer one's backup at all: a backup goes back only through
+// the release of Firebird whose service made it.
+void refuseAnotherRelease(const QString& backupPath, const korvat::DatabaseRestore& restore,
+                          const korvat::Connection& target)
+{
+    const QString made = korvat::firebirdRelease(backupNoteOf(backupPath).serverVersion);
+    if (made.isEmpty())
+        return;  // a backup of before the note said: as it always was
+    const QString now = korvat::firebirdRelease(restore.route().serverVersion(target.sharedClient()));
+    if (now == made)
+        return;
+    throw RestoreRefused(
+        QStringLiteral("Bu yedek Firebird %1 ile alınmış, hedef veritabanı ise şimdi Firebird %2 ile açık; "
+                       "yedek yalnız onu alan Firebird sürümüyle geri yüklenebilir.\n"
+                       "Hedefi Firebird %1 sunucusu üzerinden açıp yeniden deneyin.\nGeri yükleme yapılmadı.")
+            .arg(made, now.isEmpty() ? QStringLiteral("?") : now));
 }
 
 }  // namespace
@@ -188,13 +206,15 @@ RestoredTarget restoreTarget(korvat::Connection& target, const QString& backupPa
     if (otherAttachments(target) > 0)
         throw RestoreRefused(targetHeldMessage());
 
+    korvat::DatabaseRestore restore(target);
+    refuseAnotherRelease(backupPath, restore, target);
+
     QFile backup(backupPath);
     if (!backup.open(QIODevice::ReadOnly))
         throw fileError(
             QStringLiteral("Yedek dosyası okunamadı: %1").arg(QDir::toNativeSeparators(backupPath)), backup);
     const QString restored = *file + QStringLiteral(".geri-yukleme");
     const QString aside = *file + QStringLiteral(".geri-yukleme-oncesi");
-    korvat::DatabaseRestore restore(target);
     QFile::remove(restored);  // what an interrupted restore may have left
     bool setAside = false;
     RestoredTarget counts;

@@ -23,6 +23,17 @@ QString localServerName(const QString& path, int port)
 const QStringList readTransactionParams = {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                            QStringLiteral("nowait"), QStringLiteral("read")};
 
+// The Firebird that makes files of an on-disk structure (its major version).
+QString firebirdOfStructure(long major)
+{
+    switch (major) {
+    case 11: return QStringLiteral("Firebird 2.5");
+    case 12: return QStringLiteral("Firebird 3");
+    case 13: return QStringLiteral("Firebird 4 ya da 5");
+    default: return QString();
+    }
+}
+
 // The on-disk structure's version as the engine reports it: found major and
 // minor, then the supported ones.
 QString olderFileMessage(const QString& path, const QList<long>& versions)
@@ -30,12 +41,36 @@ QString olderFileMessage(const QString& path, const QList<long>& versions)
     const QString found = versions.size() >= 2
                               ? QStringLiteral(" (disk yapısı %1.%2)").arg(versions[0]).arg(versions[1])
                               : QString();
+    const QString engine = versions.size() >= 3 ? firebirdOfStructure(versions[2]) : QString();
     return QStringLiteral(
-               "%1 dosyası Firebird'ün daha eski bir sürümüyle oluşturulmuş%2; bu programın Firebird 3 "
+               "%1 dosyası Firebird'ün daha eski bir sürümüyle oluşturulmuş%2; bu programın %3 "
                "motoru onu açamıyor.\r\n"
                "Dosyayı, onu oluşturan Firebird sürümünün sunucusu üzerinden açın ya da o sürümün gbak "
                "programıyla yedeğini alıp bu sürümün gbak programıyla geri yükleyerek dönüştürün")
-        .arg(QFileInfo(path).absoluteFilePath(), found);
+        .arg(QFileInfo(path).absoluteFilePath(), found,
+             engine.isEmpty() ? QStringLiteral("Firebird 3") : engine);
+}
+
+// This version's gbak cannot read a newer Firebird's backups: the file is
+// reached only through the newer server, on the port of the settings file.
+QString newerFileMessage(const QString& path, const QList<long>& versions, int localServerPort)
+{
+    const QString maker = firebirdOfStructure(versions[0]);
+    const QString engine = firebirdOfStructure(versions[2]);
+    const bool local = isLocalDatabaseName(path);
+    const QString advice =
+        local
+            ? QStringLiteral("Dosyayı, onu oluşturan Firebird sunucusu üzerinden açın: o sunucunun bu "
+                             "bilgisayardaki portunu programın ayar dosyasına YerelSunucuPortu olarak yazın "
+                             "(%1 numaralı portta onu açan bir sunucu yok)")
+                  .arg(localServerPort)
+            : QStringLiteral("Dosyayı, onu oluşturan Firebird sunucusu üzerinden açın");
+    return QStringLiteral(
+               "%1 dosyası Firebird'ün daha yeni bir sürümüyle%2 oluşturulmuş (disk yapısı %3.%4); "
+               "bu programın %5 motoru onu açamıyor.\r\n%6")
+        .arg(local ? QFileInfo(path).absoluteFilePath() : path,
+             maker.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(maker), QString::number(versions[0]),
+             QString::number(versions[1]), engine.isEmpty() ? QStringLiteral("Firebird 3") : engine, advice);
 }
 
 LayerError databaseIsOpen()
@@ -148,10 +183,14 @@ void Connection::raiseAttachFailure(const ISC_STATUS* status)
     try {
         m_client->check(status);
     } catch (const ServerError& error) {
-        if (ClientLibrary::statusContains(status, isc_wrong_ods))
-            throw OlderFileError(
-                olderFileMessage(m_databaseName, ClientLibrary::statusNumbers(status, isc_wrong_ods)),
-                error.sqlCode(), error.engineCode());
+        if (ClientLibrary::statusContains(status, isc_wrong_ods)) {
+            const QList<long> versions = ClientLibrary::statusNumbers(status, isc_wrong_ods);
+            if (versions.size() >= 4 && versions[0] > versions[2])
+                throw NewerFileError(newerFileMessage(m_databaseName, versions, m_localServerPort),
+                                     error.sqlCode(), error.engineCode());
+            throw OlderFileError(olderFileMessage(m_databaseName, versions), error.sqlCode(),
+                                 error.engineCode());
+        }
         throw;
     }
     throw LayerError(QStringLiteral("The attach failed without an error"));  // not reached

@@ -42,6 +42,7 @@ bool DatabaseBackup::writeTo(QIODevice& out, const std::function<bool()>& goOn)
     StatusVector status;
 
     m_route.attach(client, service);
+    m_serverVersion = serverVersionOf(client, service);
 
     QByteArray request;
     request.append(char(isc_action_svc_backup));

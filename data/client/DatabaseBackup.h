@@ -31,9 +31,14 @@ public:
     // finishes or is shut down on its own.
     bool writeTo(QIODevice& out, const std::function<bool()>& goOn = {});
 
+    // The version of the Firebird whose service made the last backup
+    // (ServiceRoute::serverVersion): only its release restores it as it was.
+    const QString& serverVersion() const { return m_serverVersion; }
+
 private:
     std::shared_ptr<ClientLibrary> m_client;
     ServiceRoute m_route;
+    QString m_serverVersion;
 };
 
 }  // namespace korvat

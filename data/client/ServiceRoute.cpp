@@ -3,6 +3,7 @@
 #include "data/client/Connection.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QtEndian>
 
@@ -77,6 +78,36 @@ void ServiceRoute::attach(ClientLibrary& client, ServiceHandle& service) const
         service.forget();
         client.check(status.get());
     }
+}
+
+QString ServiceRoute::serverVersion(const std::shared_ptr<ClientLibrary>& client) const
+{
+    ServiceHandle service(client);
+    attach(*client, service);
+    return serverVersionOf(*client, service);
+}
+
+QString serverVersionOf(ClientLibrary& client, ServiceHandle& service)
+{
+    // The answer: [isc_info_svc_server_version][length, 2 bytes][text].
+    const char items[] = {isc_info_svc_server_version};
+    char reply[256] = {};
+    StatusVector status;
+    client.isc_service_query(status.get(), service.address(), nullptr, 0, nullptr, sizeof items, items,
+                             sizeof reply, reply);
+    client.check(status.get());
+    if (reply[0] != isc_info_svc_server_version)
+        return QString();
+    const quint16 length = qFromLittleEndian<quint16>(reply + 1);
+    if (length > sizeof reply - 3)
+        return QString();
+    return QString::fromLatin1(reply + 3, length);
+}
+
+QString firebirdRelease(const QString& serverVersion)
+{
+    static const QRegularExpression release(QStringLiteral("V(\\d+\\.\\d+)\\."));
+    return release.match(serverVersion).captured(1);
 }
 
 }  // namespace korvat

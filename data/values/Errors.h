@@ -104,6 +104,16 @@ public:
     const char* typeName() const noexcept override { return "OlderFileError"; }
 };
 
+// A local file of an on-disk structure made by a newer Firebird (4 or 5)
+// than this engine's, which no server on this machine opened either. This
+// version's tools cannot convert it: its message says to reach it through
+// the newer server.
+class NewerFileError : public ServerError {
+public:
+    using ServerError::ServerError;
+    const char* typeName() const noexcept override { return "NewerFileError"; }
+};
+
 // Faults of a database file that the server reports. Each message starts
 // with a Turkish line that names the file, says what is wrong and what to
 // do; the server's own lines follow it after "\r\n".

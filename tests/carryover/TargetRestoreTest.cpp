@@ -3,6 +3,7 @@
 #include "carryover/TargetRestore.h"
 #include "carryover/TargetBackup.h"
 #include "data/client/DatabaseBackup.h"
+#include "data/client/ServiceRoute.h"
 #include "tests/fixtures/SharedServer.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/ui/UiTest.h"
@@ -187,6 +188,45 @@ private slots:
                  u"ServerError"_s);
         QCOMPARE(fileContents(w->targetPath), before);
         QVERIFY(module.IBDatabase2.connected());
+        QVERIFY(nothingLeftBeside(w->targetPath));
+    }
+
+    void aBackupNotesTheFirebirdWhoseServiceMadeIt()
+    {
+        const QString remote =
+            loopbackServer().createDatabase(u"n%1.fdb"_s.arg(QUuid::createUuid().toString(QUuid::Id128)));
+        for (const QString& target : {w->targetPath, remote}) {
+            Tdm& module = attach(target);
+            const BackupNote note = backupNoteOf(backUp(module));
+            QCOMPARE(note.databaseFile, databaseFilePath(target));
+            QCOMPARE(note.serverVersion,
+                     ServiceRoute::of(module.IBDatabase2).serverVersion(module.IBDatabase2.sharedClient()));
+            QCOMPARE(firebirdRelease(note.serverVersion), u"3.0"_s);
+            module.IBDatabase2.setConnected(false);
+        }
+    }
+
+    void aBackupMadeByAnotherFirebirdIsRefusedAndChangesNothing()
+    {
+        addGroup(w->createTarget(), 1);
+        Tdm& module = attach(w->targetPath);
+        const QString backup = backUp(module);
+        QFile note(backupOwnerPath(backup));
+        QVERIFY(note.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        note.write(w->targetPath.toUtf8() + "\nLI-V4.0.5.3140 Firebird 4.0");
+        note.close();
+        writeAfterTheBackup(module);
+        module.IBTransaction1.commitRetaining();
+        const QByteArray before = fileContents(w->targetPath);
+
+        const auto [kind, message] = raised([&] { restoreTarget(module.IBDatabase2, backup); });
+        QCOMPARE(kind, u"RestoreRefused"_s);
+        QCOMPARE(message,
+                 u"Bu yedek Firebird 4.0 ile alınmış, hedef veritabanı ise şimdi Firebird 3.0 ile "
+                 "açık; yedek yalnız onu alan Firebird sürümüyle geri yüklenebilir.\nHedefi Firebird "
+                 "4.0 sunucusu üzerinden açıp yeniden deneyin.\nGeri yükleme yapılmadı."_s);
+        QVERIFY(module.IBDatabase2.connected());
+        QCOMPARE(fileContents(w->targetPath), before);
         QVERIFY(nothingLeftBeside(w->targetPath));
     }
 

@@ -84,6 +84,28 @@ TEST(Connection, aFileOfAnOlderStructureIsExplainedInTurkishAndStaysDetached)
     EXPECT_FALSE(target.connection->connected());
 }
 
+TEST(Connection, aFileOfANewerStructureIsNamedAndSentToItsServer)
+{
+    TempFolder folder;
+    const QString path = folder.filePath(u"YENI.FDB"_s);
+    TestDatabase::create(path).detach();
+    markNewerStructure(path);
+    TargetSide target(path);
+    target.connection->setLocalServerPort(1);  // no server there either
+    try {
+        target.connection->open();
+        FAIL() << "attached a file of a newer structure";
+    } catch (const NewerFileError& error) {
+        EXPECT_EQ(error.message(),
+                  u"%1 dosyası Firebird'ün daha yeni bir sürümüyle (Firebird 4 ya da 5) oluşturulmuş (disk "
+                  "yapısı 13.0); bu programın Firebird 3 motoru onu açamıyor.\r\nDosyayı, onu oluşturan "
+                  "Firebird sunucusu üzerinden açın: o sunucunun bu bilgisayardaki portunu programın ayar "
+                  "dosyasına YerelSunucuPortu olarak yazın (1 numaralı portta onu açan bir sunucu yok)"_s.arg(
+                      path));
+    }
+    EXPECT_FALSE(target.connection->connected());
+}
+
 TEST(Connection, attachesThroughAFolderWithTurkishLetters)
 {
     TempFolder folder;

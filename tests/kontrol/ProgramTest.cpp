@@ -273,6 +273,24 @@ TEST(ProgramTest, exitsTwoWithATurkishMessageWhenASourceIsOfAnOlderStructure)
         << run.err.toStdString();
 }
 
+TEST(ProgramTest, exitsTwoSendingATargetOfANewerStructureToItsServer)
+{
+    const korvat::test::TestWorkspace workspace;
+    korvat::test::createCarryOverSource(workspace.sourcePath);
+    korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
+    korvat::test::markNewerStructure(workspace.targetPath);
+
+    const ProgramRun run = runProgram({workspace.sourcePath, workspace.targetPath});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(
+        u"%1 dosyası Firebird'ün daha yeni bir sürümüyle (Firebird 4 ya da 5) oluşturulmuş (disk yapısı "
+        "13.0); bu programın Firebird 3 motoru onu açamıyor.\r\nDosyayı, onu oluşturan Firebird sunucusu "
+        "üzerinden açın: o sunucunun bu bilgisayardaki portunu programın ayar dosyasına YerelSunucuPortu "
+        "olarak yazın"_s.arg(workspace.targetPath)))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(u"gbak"_s)) << run.err.toStdString();
+}
+
 TEST(ProgramTest, exitsTwoWithATurkishMessageWhenAnotherProgramHoldsTheTarget)
 {
     const korvat::test::TestWorkspace workspace;

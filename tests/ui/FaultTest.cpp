@@ -149,6 +149,23 @@ private slots:
         QCOMPARE(h->messages().last(), u"Gruplar aktarıldı"_s);
     }
 
+    void aFileOfANewerFirebirdIsSentToItsServerAndLeftAsItWas()
+    {
+        const QString target = makeTarget(u"YENI.FDB"_s);
+        korvat::test::markNewerStructure(target);
+        const QByteArray before = korvat::test::fileContents(target);
+        dm->IBDatabase2.setLocalServerPort(1);  // no server to reach it through
+        chooseFailing(h->window->SpeedButton2, target);
+        QCOMPARE(h->dialogs.lastCall().text,
+                 u"%1 dosyası Firebird'ün daha yeni bir sürümüyle (Firebird 4 ya da 5) oluşturulmuş (disk "
+                 "yapısı 13.0); bu programın Firebird 3 motoru onu açamıyor.\r\nDosyayı, onu oluşturan "
+                 "Firebird sunucusu üzerinden açın: o sunucunun bu bilgisayardaki portunu programın ayar "
+                 "dosyasına YerelSunucuPortu olarak yazın (1 numaralı portta onu açan bir sunucu yok)"_s.arg(
+                     target));
+        QVERIFY(!dm->IBDatabase2.connected());
+        QCOMPARE(korvat::test::fileContents(target), before);
+    }
+
     void aDatabaseFileWithoutWritePermission()
     {
         const QString target = makeTarget(u"SALT.FDB"_s);
