@@ -81,6 +81,8 @@ public:
 
     int row() const { return m_row; }
     void next(int rows = 1) { m_row += rows; }
+    // The current row made taller: room for a signature.
+    void tall() { worksheet_set_row(m_sheet, lxw_row_t(m_row), 36, nullptr); }
 
     void text(int column, const QString& text, lxw_format* format = nullptr)
     {
@@ -204,6 +206,13 @@ std::optional<double> numberIn(const QString& text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+const QStringList& signatureRoles()
+{
+    static const QStringList roles = {QStringLiteral("Hazırlayan"), QStringLiteral("Kontrol Eden"),
+                                      QStringLiteral("Onaylayan")};
+    return roles;
+}
+
 void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportHead& head,
                        const Outcome& outcome)
 {
@@ -298,6 +307,19 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
     field(QStringLiteral("Sonuç"), outcome.differences.empty()
                                        ? QStringLiteral("hedef kaynakla uyumlu")
                                        : QStringLiteral("%1 fark bulundu").arg(outcome.differences.size()));
+
+    // The report is filed signed: who prepared it, who checked it, who approved it.
+    sheet.next();
+    const QStringList signatureColumns = {QString(), QStringLiteral("Adı soyadı"), QStringLiteral("Tarih"),
+                                          QStringLiteral("İmza")};
+    for (int column = 0; column < int(signatureColumns.size()); ++column)
+        sheet.text(column, signatureColumns[column], formats.header);
+    sheet.next();
+    for (const QString& role : signatureRoles()) {
+        sheet.tall();
+        sheet.text(0, role, formats.bold);
+        sheet.next();
+    }
 }
 
 void writeStockSheet(lxw_workbook* book, const Formats& formats, const Listing& listing)

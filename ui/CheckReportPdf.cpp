@@ -29,6 +29,11 @@ constexpr qreal kLineHeight = 12;
 // shares of the page's width.
 constexpr std::array<qreal, 6> kDifferenceWidths = {0.22, 0.12, 0.22, 0.12, 0.16, 0.16};
 constexpr std::array<qreal, 4> kSummaryWidths = {0.40, 0.20, 0.20, 0.20};
+// The signature block at the end: role, name, date, signature, each row
+// tall enough to sign in; in lines of the body, its header and a gap included.
+constexpr std::array<qreal, 4> kSignatureWidths = {0.22, 0.34, 0.18, 0.26};
+constexpr qreal kSignatureRowHeight = 30;
+constexpr int kSignatureLines = int((2 * kLineHeight + 3 * kSignatureRowHeight) / kLineHeight) + 1;
 
 class ReportPainter {
 public:
@@ -49,12 +54,18 @@ public:
         const int rowsFirst = int((m_area.height() - headingHeight() - 2 * kLineHeight) / kLineHeight) - 1;
         const int rowsOther = int((m_area.height() - 2 * kLineHeight) / kLineHeight) - 1;
         const int rest = std::max(0, int(differences.size()) - rowsFirst);
-        m_pages = 1 + (rest + rowsOther - 1) / rowsOther;
+        const int dataPages = 1 + (rest + rowsOther - 1) / rowsOther;
+        // The signatures follow the last difference, on a page of their own
+        // where the last page has no room left for them.
+        const int usedLast = dataPages == 1 ? std::min(int(differences.size()), rowsFirst)
+                                            : rest - (dataPages - 2) * rowsOther;
+        const bool signaturesApart = usedLast + kSignatureLines > (dataPages == 1 ? rowsFirst : rowsOther);
+        m_pages = dataPages + (signaturesApart ? 1 : 0);
 
         m_y = 0;
         paintHeading();
         std::size_t next = 0;
-        for (int page = 1; page <= m_pages; ++page) {
+        for (int page = 1; page <= dataPages; ++page) {
             if (page > 1) {
                 m_writer.newPage();
                 m_y = 0;
@@ -71,7 +82,15 @@ public:
                          {korvat::kontrol::differenceLabel(d.kind, d.area), d.code, d.name, d.field,
                           d.sourceValue, d.targetValue});
             }
+            if (page == dataPages && !signaturesApart)
+                paintSignatures();
             paintFooter(page);
+        }
+        if (signaturesApart) {
+            m_writer.newPage();
+            m_y = 0;
+            paintSignatures();
+            paintFooter(m_pages);
         }
     }
 
@@ -155,6 +174,24 @@ private:
         m_painter.setPen(QPen(Qt::lightGray, 0.3));
         m_painter.drawLine(QPointF(0, m_y), QPointF(m_area.width(), m_y));
         m_painter.setPen(Qt::black);
+    }
+
+    // Who prepared the report, who checked it and who approved it sign here.
+    void paintSignatures()
+    {
+        m_y += kLineHeight;
+        paintRow(m_bold, kSignatureWidths,
+                 {QString(), QStringLiteral("Adı soyadı"), QStringLiteral("Tarih"), QStringLiteral("İmza")});
+        for (const QString& role :
+             {QStringLiteral("Hazırlayan"), QStringLiteral("Kontrol Eden"), QStringLiteral("Onaylayan")}) {
+            m_painter.setFont(m_bold);
+            m_painter.drawText(QRectF(0, m_y, kSignatureWidths[0] * m_area.width(), kSignatureRowHeight),
+                               Qt::AlignLeft | Qt::AlignVCenter, role);
+            m_y += kSignatureRowHeight;
+            m_painter.setPen(QPen(Qt::gray, 0.5));
+            m_painter.drawLine(QPointF(0, m_y), QPointF(m_area.width(), m_y));
+            m_painter.setPen(Qt::black);
+        }
     }
 
     void paintFooter(int page)

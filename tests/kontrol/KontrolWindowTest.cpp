@@ -317,6 +317,11 @@ private slots:
         QVERIFY(report.contains(QRegularExpression(
             u"Bakiye toplamı\\s+%1"_s.arg(QRegularExpression::escape(QLocale().toString(65.5, 'f', 2))))));
         QVERIFY(report.contains(u"YENI-149"_s));
+        // Signed at the end, after the last difference.
+        const qsizetype signatures = report.indexOf(u"Hazırlayan"_s);
+        QVERIFY(signatures > report.indexOf(u"YENI-149"_s));
+        QVERIFY(report.indexOf(u"Kontrol Eden"_s) > signatures &&
+                report.indexOf(u"Onaylayan"_s) > signatures);
         const QStringList footers = report.split(QLatin1Char('\n')).filter(u"Sayfa"_s);
         QVERIFY(footers.size() > 1);
         QVERIFY(footers.last().contains(u"Sayfa %1 / %1"_s.arg(footers.size())));

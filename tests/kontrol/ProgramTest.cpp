@@ -146,6 +146,8 @@ TEST(ProgramTest, theWorkbookListsWhatWasOpenedAndItsTotalsTieToTheDatabases)
     EXPECT_EQ(facts[u"sheets"_s].toArray(),
               (QJsonArray{u"Özet"_s, u"Stok Açılış"_s, u"Cari Açılış"_s, u"Farklar"_s, u"Pasif Kayıtlar"_s}));
     EXPECT_EQ(facts[u"company"_s].toString(), u"Öztürk Gıda Şti."_s);
+    EXPECT_EQ(facts[u"signatures"_s].toArray(),
+              (QJsonArray{u"Hazırlayan"_s, u"Kontrol Eden"_s, u"Onaylayan"_s}));
     // By group, then code; the Turkish letters as stored.
     EXPECT_EQ(facts[u"cards"_s].toArray(),
               (QJsonArray{QJsonArray{u"ÇY-01"_s, u"Çaykur Rize Turist"_s, u"İçecekler"_s},

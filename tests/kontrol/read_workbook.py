@@ -22,6 +22,7 @@ def main(path):
 
     summary = {row[0]: row[1:] for row in book["Özet"].iter_rows(values_only=True) if row[0]}
     facts["company"] = summary["Firma / mağaza"][0]
+    facts["signatures"] = [role for role in ("Hazırlayan", "Kontrol Eden", "Onaylayan") if role in summary]
     facts["stockValue"] = list(summary["Stok değeri (miktar × açılış fiyatı)"][:2])
 
     stock = book["Stok Açılış"]
