@@ -11,9 +11,12 @@ if [[ -z ${KORVAT_UNDER_XVFB:-} ]]; then
   # locale can upset the X tools as it does Firebird's); the command itself
   # runs under the caller's locale, restored below.
   # A display number drawn at random: two X servers started one after the
-  # other, or beside another run, do not race for the same one.
+  # other, or beside another run, do not race for the same one. The server
+  # never resets: the window search below connects and goes again before the
+  # program has connected, and a server resetting after that last client
+  # turns the program's own connection away ("could not connect to display").
   KORVAT_UNDER_XVFB=1 KORVAT_CALLER_LANG=${LANG-} KORVAT_CALLER_LC_ALL=${LC_ALL-} LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash "$0" "$@"
+    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 fi
 if [[ -n ${KORVAT_CALLER_LANG+x} ]]; then
   if [[ -n $KORVAT_CALLER_LANG ]]; then export LANG=$KORVAT_CALLER_LANG; else unset LANG; fi

@@ -11,7 +11,7 @@ if [[ -z ${KORVAT_UNDER_XVFB:-} ]]; then
   # A display number drawn at random: two X servers started one after the
   # other, or beside another run, do not race for the same one.
   KORVAT_UNDER_XVFB=1 KORVAT_CALLER_LANG=${LANG-} KORVAT_CALLER_LC_ALL=${LC_ALL-} LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash "$0" "$program"
+    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" bash "$0" "$program"
 fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
