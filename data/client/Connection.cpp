@@ -8,6 +8,7 @@
 #include "data/values/Errors.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace korvat {
@@ -196,30 +197,30 @@ void Connection::raiseAttachFailure(const ISC_STATUS* status)
     throw LayerError(QStringLiteral("The attach failed without an error"));  // not reached
 }
 
-void Connection::verifyAlive()
+std::array<char, 32> Connection::askDatabase(char item)
 {
-    if (!connected())
-        return;
-    const char items[] = {isc_info_ods_version, isc_info_end};
-    char reply[32] = {};
+    const char items[] = {item, isc_info_end};
+    std::array<char, 32> reply = {};
     StatusVector status;
     m_client->isc_database_info(status.get(), m_attachment.address(), short(sizeof items), items,
-                                short(sizeof reply), reply);
+                                short(reply.size()), reply.data());
     check(status.get());
+    return reply;
+}
+
+void Connection::verifyAlive()
+{
+    if (connected())
+        askDatabase(isc_info_ods_version);
 }
 
 int Connection::readDatabaseSqlDialect()
 {
-    const char items[] = {isc_info_db_sql_dialect, isc_info_end};
-    char reply[32] = {};
-    StatusVector status;
-    m_client->isc_database_info(status.get(), m_attachment.address(), short(sizeof items), items,
-                                short(sizeof reply), reply);
-    check(status.get());
-
+    const std::array<char, 32> reply = askDatabase(isc_info_db_sql_dialect);
     // A database that does not answer the item predates dialects: dialect 1.
-    return int(
-        ClientLibrary::infoValue(QByteArrayView(reply, sizeof reply), isc_info_db_sql_dialect).value_or(1));
+    return int(ClientLibrary::infoValue(QByteArrayView(reply.data(), qsizetype(reply.size())),
+                                        isc_info_db_sql_dialect)
+                   .value_or(1));
 }
 
 CharacterSet Connection::readDefaultCharacterSet()

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 namespace korvat {
@@ -115,6 +116,8 @@ private:
     // Raises the failed attach's error, typed for a file of an older
     // structure and for one that another program holds open.
     [[noreturn]] void raiseAttachFailure(const ISC_STATUS* status);
+    // One item of the database's information, asked through its server.
+    std::array<char, 32> askDatabase(char item);
     int readDatabaseSqlDialect();
     CharacterSet readDefaultCharacterSet();
 
