@@ -89,6 +89,13 @@ void WindowTransfer::open()
     window.ch_PozitifStok->setChecked(false);
 }
 
+void WindowTransfer::carryGroups()
+{
+    m_parts->window->Button1->click();
+    expectOnly(m_parts->dialogs, {QStringLiteral("Gruplar aktarıldı")});
+    m_groupsCarried = true;
+}
+
 WindowTiming WindowTransfer::run()
 {
     TL_Devir& window = *m_parts->window;
@@ -104,7 +111,10 @@ WindowTiming WindowTransfer::run()
     window.Button3->click();
     timing.accountSeconds = double(clock.nsecsElapsed()) / 1e9;
 
-    expectOnly(dialogs, {QStringLiteral("Stoklar aktarıldı"), QStringLiteral("Cariler aktarıldı")});
+    QStringList expected{QStringLiteral("Stoklar aktarıldı"), QStringLiteral("Cariler aktarıldı")};
+    if (m_groupsCarried)
+        expected.prepend(QStringLiteral("Gruplar aktarıldı"));
+    expectOnly(dialogs, expected);
     return timing;
 }
 

@@ -24,6 +24,8 @@ public:
     // Builds the window and chooses both databases, outside the timing.
     void open();
     WindowTiming run();
+    // "Grubu Aktar", for a carry-over whole; outside run()'s timing.
+    void carryGroups();
 
 private:
     struct Parts;
@@ -31,6 +33,7 @@ private:
     QString m_target;
     QString m_workFolder;
     std::unique_ptr<Parts> m_parts;
+    bool m_groupsCarried = false;
 };
 
 }  // namespace bench

@@ -6,6 +6,7 @@
 //   korvat_transfer_bench generate <rows> <source.fdb>
 //   korvat_transfer_bench run <tool|floor|lean> <embedded|server> <source.fdb> <rows>
 //   korvat_transfer_bench pdf <differences> <report.pdf>   (the check report's time)
+//   korvat_transfer_bench carry <source.fdb> <target.fdb>  (a whole carry-over kept, for bench/report.sh)
 #include "bench/FloorTransfer.h"
 #include "bench/ProcessMemory.h"
 #include "bench/SourceGenerator.h"
@@ -37,7 +38,8 @@ int usage()
     std::fprintf(stderr,
                  "usage: korvat_transfer_bench generate <rows> <source.fdb>\n"
                  "       korvat_transfer_bench run <tool|floor|lean> <embedded|server> <source.fdb> <rows>\n"
-                 "       korvat_transfer_bench pdf <differences> <report.pdf>\n");
+                 "       korvat_transfer_bench pdf <differences> <report.pdf>\n"
+                 "       korvat_transfer_bench carry <source.fdb> <target.fdb>\n");
     return 2;
 }
 
@@ -153,6 +155,24 @@ int reportPdf(int cards, const QString& path)
     return 0;
 }
 
+// A whole carry-over by the window, groups, stock with balances and
+// accounts, into a new target that is kept: the pair the report is timed on.
+int carryWhole(const QString& source, const QString& target)
+{
+    korvat::test::TempFolder folder;
+    TestDatabase::create(target).detach();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        bench::WindowTransfer transfer(source, target, folder.path());
+        transfer.open();
+        transfer.carryGroups();
+        transfer.run();
+    }
+    std::printf("CARRIED target=%s seconds=%.3f\n", qPrintable(target), double(clock.nsecsElapsed()) / 1e9);
+    return 0;
+}
+
 int runCase(const Case& c)
 {
     korvat::test::TempFolder folder;
@@ -213,6 +233,10 @@ int main(int argc, char* argv[])
         if (args.size() == 3 && args[0] == QStringLiteral("pdf")) {
             QApplication application(argc, argv);
             return reportPdf(args[1].toInt(), args[2]);
+        }
+        if (args.size() == 3 && args[0] == QStringLiteral("carry")) {
+            QApplication application(argc, argv);
+            return carryWhole(QFileInfo(args[1]).absoluteFilePath(), QFileInfo(args[2]).absoluteFilePath());
         }
         if (args.size() == 5 && args[0] == QStringLiteral("run")) {
             Case c;

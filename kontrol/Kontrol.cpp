@@ -12,6 +12,9 @@
 #include "data/values/Errors.h"
 
 #include <csignal>
+#include <future>
+#include <mutex>
+#include <optional>
 
 namespace korvat::kontrol {
 
@@ -46,21 +49,34 @@ Outcome checkDatabases(const Options& options, QTextStream& progress)
     ReadOnlyDatabase target(client, options.target, QStringLiteral("Hedef"), options.login);
     restoreTerminationSignals();
 
-    const auto reporter = [&progress](const QString& role) {
-        return [&progress, role](const QString& what, qint64 rows, bool tableDone) {
+    std::mutex progressLines;
+    const auto reporter = [&progress, &progressLines](const QString& role) {
+        return [&progress, &progressLines, role](const QString& what, qint64 rows, bool tableDone) {
             if (tableDone)
                 return;
+            const std::lock_guard lock(progressLines);
             progress << role << ": " << what << ", " << rows << " satır okundu\n";
             progress.flush();
         };
     };
-    const Holdings sourceHoldings = readSource(source, reporter(source.role()));
-    const Holdings targetHoldings = readTarget(target, reporter(target.role()));
+    // Two files, two attachments: read side by side, so a large carry-over
+    // takes the longer of the two reads rather than their sum.
+    std::future<Holdings> sourceRead =
+        std::async(std::launch::async, [&] { return readSource(source, reporter(source.role())); });
+    std::optional<Holdings> targetHoldings;
+    try {
+        targetHoldings = readTarget(target, reporter(target.role()));
+    } catch (...) {
+        // The source's read ends on its own; its outcome is of no use now.
+        sourceRead.wait();
+        throw;
+    }
+    const Holdings sourceHoldings = sourceRead.get();
 
     CheckSettings settings;
     settings.date = options.date;
     settings.stockEntries = options.stockEntries;
-    return reconcile(sourceHoldings, targetHoldings, settings);
+    return reconcile(sourceHoldings, *targetHoldings, settings);
 }
 
 Outcome checkAttached(Connection& source, Connection& target, const CheckSettings& settings,
