@@ -15,7 +15,7 @@
 #include "kontrol/Kontrol.h"
 #include "tools/builder/LoopbackServer.h"
 #include "tools/builder/TestDatabase.h"
-#include "ui/CheckReportPdf.h"
+#include "kontrol/ReportPdf.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -147,7 +147,8 @@ int reportPdf(int cards, const QString& path)
     }
     QElapsedTimer clock;
     clock.start();
-    writeCheckPdf(path, record);
+    korvat::kontrol::writeReportPdf(path, {QStringLiteral("Bench"), record.source, record.target, record.made},
+                                    record.outcome);
     std::printf("PDF differences=%d seconds=%.3f bytes=%lld\n", cards, double(clock.nsecsElapsed()) / 1e9,
                 static_cast<long long>(QFileInfo(path).size()));
     return 0;

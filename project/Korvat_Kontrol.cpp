@@ -3,12 +3,28 @@
 #include "kontrol/Kontrol.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication application(argc, argv);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const korvat::kontrol::CommandLine commandLine = korvat::kontrol::parseCommandLine(arguments);
+    // The PDF is painted with QtGui, which wants a platform; offscreen needs
+    // no display, so a terminal on a server writes it too.
+    std::unique_ptr<QCoreApplication> application;
+    if (commandLine.action == korvat::kontrol::CommandLine::Action::Check &&
+        !commandLine.options.pdfPath.isEmpty()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return korvat::kontrol::runCommandLine(QCoreApplication::arguments().mid(1), out, err);
+    return korvat::kontrol::runCommandLine(commandLine, out, err);
 }
