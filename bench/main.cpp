@@ -15,6 +15,7 @@
 #include "kontrol/Kontrol.h"
 #include "tools/builder/LoopbackServer.h"
 #include "tools/builder/TestDatabase.h"
+#include "kontrol/CheckRecord.h"
 #include "kontrol/ReportPdf.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include "kontrol/ReportPdf.h"
 #include "tests/fixtures/RandomDatabases.h"
 #include "tests/kontrol/CarriedDatabases.h"
+#include "tests/kontrol/PdfText.h"
 #include "tests/ui/UiTest.h"
 #include "tests/ui/WindowHarness.h"
 #include "tools/DemoSource.h"
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTableWidget>
 
+using korvat::test::pdfText;
 using korvat::test::TestDatabase;
 
 class KontrolWindowTest : public WindowTestCase {
@@ -72,15 +74,6 @@ private:
             if (table->verticalHeaderItem(row)->text() == label)
                 return table->item(row, column)->text();
         return u"<no line %1>"_s.arg(label);
-    }
-
-    static QString pdfText(const QString& pdf)
-    {
-        QProcess text;
-        text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-        if (!text.waitForFinished(30000) || text.exitCode() != 0)
-            return u"<pdftotext failed>"_s;
-        return QString::fromUtf8(text.readAllStandardOutput());
     }
 
     // The program's settings file one of the test's own, remembering the

@@ -2,6 +2,7 @@
 #include "tests/fixtures/SharedServer.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
+#include "tests/kontrol/PdfText.h"
 #include "tools/builder/MasterRows.h"
 
 #include <QFile>
@@ -93,16 +94,6 @@ ServedCarryOver carryOverBehindAnotherPassword()
     korvat::test::createCarryOverSource(source);
     korvat::test::createCarriedTarget(source, target);
     return {server.remoteName(source), server.remoteName(target)};
-}
-
-// A PDF's text as pdftotext lays it out, a reader of its own.
-QString pdfText(const QString& pdf)
-{
-    QProcess text;
-    text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-    if (!text.waitForFinished(30000) || text.exitCode() != 0)
-        return u"<pdftotext failed>"_s;
-    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 // The second line of a message: the system's or the server's own text.
@@ -209,7 +200,7 @@ TEST(ProgramTest, thePdfReportListsEveryCardByPageAndEndsWithTheSignatures)
         {u"--pdf"_s, pdf, u"--firma"_s, u"Öztürk Gıda Şti."_s, workspace.sourcePath, workspace.targetPath},
         environment);
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    const QString report = pdfText(pdf);
+    const QString report = korvat::test::pdfText(pdf);
     EXPECT_TRUE(report.contains(QRegularExpression(u"Firma / mağaza:\\s+Öztürk Gıda Şti\\."_s)))
         << report.toStdString();
     EXPECT_TRUE(report.contains(QRegularExpression(u"Dönem:\\s+2027 – 2028"_s)));
@@ -241,7 +232,8 @@ TEST(ProgramTest, thePdfReportListsEveryCardByPageAndEndsWithTheSignatures)
 }
 
 // More than 200 differences of one kind are counted, not listed; the
-// others are listed with their fields' Turkish names.
+// others are listed with their fields' Turkish names. The workbook lists
+// them all, a subtotal after each kind.
 TEST(ProgramTest, thePdfSumsUpAKindOfMoreThanTwoHundredDifferences)
 {
     const korvat::test::TestWorkspace workspace;
@@ -256,11 +248,22 @@ TEST(ProgramTest, thePdfSumsUpAKindOfMoreThanTwoHundredDifferences)
                     {korvat::test::targetKey(target, u"T_STOK"_s, u"ÇY-01"_s)});
     }
     const QString pdf = workspace.folder.filePath(u"rapor.pdf"_s);
+    const QString workbook = workspace.folder.filePath(u"rapor.xlsx"_s);
 
-    const ProgramRun run =
-        runProgram({u"--stok-bakiyesi"_s, u"--pdf"_s, pdf, workspace.sourcePath, workspace.targetPath});
+    const ProgramRun run = runProgram({u"--stok-bakiyesi"_s, u"--pdf"_s, pdf, u"--xlsx"_s, workbook,
+                                       workspace.sourcePath, workspace.targetPath});
     ASSERT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
-    const QString report = pdfText(pdf);
+    QProcess reader;
+    reader.start(QStringLiteral(KORVAT_PYTHON3), {QStringLiteral(KORVAT_READ_WORKBOOK), workbook});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    const QJsonArray subtotals =
+        QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[u"differenceSubtotals"_s].toArray();
+    ASSERT_GE(subtotals.size(), 2) << QJsonDocument(subtotals).toJson().toStdString();
+    EXPECT_EQ(subtotals[0].toArray()[0].toString(), u"Eksik stok kartı"_s);
+    EXPECT_EQ(subtotals[0].toArray()[2].toString(), u"=SUBTOTAL(9,G2:G202)"_s);
+    EXPECT_EQ(subtotals[1].toArray()[1].toDouble(), -1.0) << QJsonDocument(subtotals).toJson().toStdString();
+    const QString report = korvat::test::pdfText(pdf);
     const qsizetype from = report.indexOf(QRegularExpression(u"\\n\\s*Farklar\\n"_s));
     const qsizetype to = report.indexOf(QRegularExpression(u"\\n\\s*Aktarılmayan pasif kayıtlar\\s*\\n"_s), from);
     ASSERT_TRUE(from > 0 && to > from) << report.toStdString();
