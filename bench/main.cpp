@@ -125,8 +125,9 @@ template <typename Transfer> Measurement measure(const Case& c, Transfer& transf
     return m;
 }
 
-// The report of a check that found every one of `cards` cards differing:
-// writes it and prints the time it took.
+// The report of a check that found every one of `cards` cards differing,
+// each listed in the stock opening list too: writes it and prints the time
+// it took.
 int reportPdf(int cards, const QString& path)
 {
     korvat::kontrol::CheckRecord record;
@@ -145,6 +146,15 @@ int reportPdf(int cards, const QString& path)
         difference.sourceValue = QStringLiteral("12,5");
         difference.targetValue = QStringLiteral("13,75");
         record.outcome.differences.push_back(difference);
+        korvat::kontrol::CardLine card;
+        card.code = difference.code;
+        card.name = i % 7 == 0 ? QStringLiteral("Çaykur Rize Turist Kutu Çay 500 gr Kampanyalı Aile Paketi %1").arg(i)
+                               : difference.name;
+        card.group = QStringLiteral("Grup %1").arg(i / 50);
+        card.unit = i % 3 == 0 ? QStringLiteral("KG") : QStringLiteral("ADET");
+        card.quantity = 12.5 * (i % 40);
+        card.price = 1234.5 + i;
+        record.outcome.listing.cards.push_back(card);
     }
     QElapsedTimer clock;
     clock.start();

@@ -358,12 +358,13 @@ void paintSummary(Pages& pages, const Outcome& outcome)
     pages.table(columns, {QString(), QStringLiteral("Kaynak"), QStringLiteral("Hedef"), QStringLiteral("Fark")});
     // Quantities of different units are never added: they come per unit below.
     const QString mixedStock = QStringLiteral("Stok miktarı toplamı");
+    const QString expectedStock = QStringLiteral("Beklenen stok açılış miktarı");
     for (const SummaryLine& line : summaryLines(outcome.totals, reportLocale())) {
         if (line.label == mixedStock)
             continue;
         pages.row({line.label, line.source, line.target, line.difference},
                   line.differs ? RowStyle::Subtotal : RowStyle::Plain);
-        if (line.label == QLatin1String("Beklenen stok açılış miktarı")) {
+        if (line.label == expectedStock) {
             const Listing& listing = outcome.listing;
             pages.row({QStringLiteral("Stok değeri (miktar × açılış fiyatı)"), amount(listing.sourceValue),
                        amount(listing.targetValue), amount(listing.targetValue - listing.sourceValue)});
