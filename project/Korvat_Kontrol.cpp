@@ -7,6 +7,21 @@
 #include <QTextStream>
 #include <memory>
 
+namespace {
+
+QtMessageHandler toolkitHandler = nullptr;
+
+// The toolkit's own notes (the runtime folder it falls back on, fonts it
+// looks for) are English and nothing the operator can act on; the program
+// says what matters itself, in Turkish.
+void onlyToolkitFailures(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        toolkitHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
     QStringList arguments;
@@ -20,6 +35,7 @@ int main(int argc, char* argv[])
         !commandLine.options.pdfPath.isEmpty()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        toolkitHandler = qInstallMessageHandler(onlyToolkitFailures);
         application = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);

@@ -193,13 +193,15 @@ TEST(ProgramTest, thePdfReportListsEveryCardByPageAndEndsWithTheSignatures)
     korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
     const QString pdf = workspace.folder.filePath(u"devir raporu.pdf"_s);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_RUNTIME_DIR"_s})
         environment.remove(name);
 
     const ProgramRun run = runProgram(
         {u"--pdf"_s, pdf, u"--firma"_s, u"Öztürk Gıda Şti."_s, workspace.sourcePath, workspace.targetPath},
         environment);
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    // No English notes of the toolkit among the Turkish lines.
+    EXPECT_FALSE(run.err.contains(u"XDG_RUNTIME_DIR"_s)) << run.err.toStdString();
     const QString report = korvat::test::pdfText(pdf);
     EXPECT_TRUE(report.contains(QRegularExpression(u"Firma / mağaza:\\s+Öztürk Gıda Şti\\."_s)))
         << report.toStdString();
