@@ -12,11 +12,11 @@
 #include "bench/WindowTransfer.h"
 #include "data/client/ClientCallCounts.h"
 #include "data/client/ClientEnvironment.h"
+#include "kontrol/CheckRecord.h"
 #include "kontrol/Kontrol.h"
+#include "kontrol/ReportPdf.h"
 #include "tools/builder/LoopbackServer.h"
 #include "tools/builder/TestDatabase.h"
-#include "kontrol/CheckRecord.h"
-#include "kontrol/ReportPdf.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -148,8 +148,9 @@ int reportPdf(int cards, const QString& path)
         record.outcome.differences.push_back(difference);
         korvat::kontrol::CardLine card;
         card.code = difference.code;
-        card.name = i % 7 == 0 ? QStringLiteral("Çaykur Rize Turist Kutu Çay 500 gr Kampanyalı Aile Paketi %1").arg(i)
-                               : difference.name;
+        card.name =
+            i % 7 == 0 ? QStringLiteral("Çaykur Rize Turist Kutu Çay 500 gr Kampanyalı Aile Paketi %1").arg(i)
+                       : difference.name;
         card.group = QStringLiteral("Grup %1").arg(i / 50);
         card.unit = i % 3 == 0 ? QStringLiteral("KG") : QStringLiteral("ADET");
         card.quantity = 12.5 * (i % 40);
@@ -158,8 +159,8 @@ int reportPdf(int cards, const QString& path)
     }
     QElapsedTimer clock;
     clock.start();
-    korvat::kontrol::writeReportPdf(path, {QStringLiteral("Bench"), record.source, record.target, record.made},
-                                    record.outcome);
+    korvat::kontrol::writeReportPdf(
+        path, {QStringLiteral("Bench"), record.source, record.target, record.made}, record.outcome);
     std::printf("PDF differences=%d seconds=%.3f bytes=%lld\n", cards, double(clock.nsecsElapsed()) / 1e9,
                 static_cast<long long>(QFileInfo(path).size()));
     return 0;

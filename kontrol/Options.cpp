@@ -90,8 +90,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const QProcessEnviron
     Names names;
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({names.date, names.stock, names.positive, names.csv, names.xlsx, names.pdf, names.company,
-                       names.user, names.passwordFile, names.help, names.version});
+    parser.addOptions({names.date, names.stock, names.positive, names.csv, names.xlsx, names.pdf,
+                       names.company, names.user, names.passwordFile, names.help, names.version});
     if (!parser.parse(QStringList{QStringLiteral("Korvat_Kontrol")} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())

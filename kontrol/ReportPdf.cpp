@@ -209,7 +209,10 @@ private:
         return qreal(most) * kLine + 2;
     }
 
-    qreal rowHeight(const QFont& font, const QStringList& cells) const { return heightOf(cellLines(font, cells)); }
+    qreal rowHeight(const QFont& font, const QStringList& cells) const
+    {
+        return heightOf(cellLines(font, cells));
+    }
 
     void paintCells(const QFont& font, const std::vector<QStringList>& lines)
     {
@@ -348,14 +351,17 @@ void paintHead(Pages& pages, const ReportHead& head, const Outcome& outcome, boo
                     .arg(totals.accounts.targetOnly));
     pages.field(QStringLiteral("Sonuç"), resultText(outcome));
     if (pendingUnseen)
-        pages.note(QStringLiteral("Hedefte henüz kaydedilmemiş satırlar vardı; kontrol onları görmedi."), true);
+        pages.note(QStringLiteral("Hedefte henüz kaydedilmemiş satırlar vardı; kontrol onları görmedi."),
+                   true);
 }
 
 void paintSummary(Pages& pages, const Outcome& outcome)
 {
-    const std::vector<Column> columns = {{0.43}, {0.19, Align::Right}, {0.19, Align::Right}, {0.19, Align::Right}};
+    const std::vector<Column> columns = {
+        {0.43}, {0.19, Align::Right}, {0.19, Align::Right}, {0.19, Align::Right}};
     pages.heading(QStringLiteral("Özet"));
-    pages.table(columns, {QString(), QStringLiteral("Kaynak"), QStringLiteral("Hedef"), QStringLiteral("Fark")});
+    pages.table(columns,
+                {QString(), QStringLiteral("Kaynak"), QStringLiteral("Hedef"), QStringLiteral("Fark")});
     // Quantities of different units are never added: they come per unit below.
     const QString mixedStock = QStringLiteral("Stok miktarı toplamı");
     const QString expectedStock = QStringLiteral("Beklenen stok açılış miktarı");
@@ -383,9 +389,9 @@ void paintSummary(Pages& pages, const Outcome& outcome)
 void paintCards(Pages& pages, const Listing& listing)
 {
     pages.heading(QStringLiteral("Stok açılış listesi"));
-    pages.table({{0.13}, {0.27}, {0.15}, {0.07}, {0.11, Align::Right}, {0.12, Align::Right},
-                 {0.15, Align::Right}},
-                stockListingColumns());
+    pages.table(
+        {{0.13}, {0.27}, {0.15}, {0.07}, {0.11, Align::Right}, {0.12, Align::Right}, {0.15, Align::Right}},
+        stockListingColumns());
     ExactSum total;
     for (std::size_t at = 0; at < listing.cards.size();) {
         const QString& group = listing.cards[at].group;
@@ -405,7 +411,8 @@ void paintCards(Pages& pages, const Listing& listing)
                    amount(groupValue)},
                   RowStyle::Subtotal);
     }
-    pages.row({QString(), QStringLiteral("Genel toplam"), QString(), QString(), QString(), QString(), amount(total)},
+    pages.row({QString(), QStringLiteral("Genel toplam"), QString(), QString(), QString(), QString(),
+               amount(total)},
               RowStyle::Total);
     pages.endTable();
 }
@@ -434,9 +441,9 @@ void paintDifferences(Pages& pages, const Outcome& outcome)
         pages.note(QStringLiteral("Fark yok: hedef kaynakla uyumlu."));
         return;
     }
-    pages.table({{0.17}, {0.11}, {0.19}, {0.11}, {0.14, Align::Right}, {0.14, Align::Right},
-                 {0.14, Align::Right}},
-                differenceColumns());
+    pages.table(
+        {{0.17}, {0.11}, {0.19}, {0.11}, {0.14, Align::Right}, {0.14, Align::Right}, {0.14, Align::Right}},
+        differenceColumns());
     bool summarised = false;
     for (const DifferenceGroup& group : differencesByKind(outcome.differences)) {
         const bool listed = group.rows.size() <= std::size_t(kListedDifferences);
@@ -467,13 +474,15 @@ void paintDifferences(Pages& pages, const Outcome& outcome)
             return anyAmount && !mixed ? (*measure == Measure::Quantity ? quantity(figure) : amount(figure))
                                        : QString();
         };
-        const QString count = listed ? QStringLiteral("%1 fark").arg(group.rows.size())
-                                     : QStringLiteral("%1 fark (tek tek listelenmedi)").arg(group.rows.size());
-        pages.row({group.label, QStringLiteral("Ara toplam"), count, QString(), listed ? QString() : sum(sources),
-                   listed ? QString() : sum(targets), sum(amounts)},
+        const QString count = listed
+                                  ? QStringLiteral("%1 fark").arg(group.rows.size())
+                                  : QStringLiteral("%1 fark (tek tek listelenmedi)").arg(group.rows.size());
+        pages.row({group.label, QStringLiteral("Ara toplam"), count, QString(),
+                   listed ? QString() : sum(sources), listed ? QString() : sum(targets), sum(amounts)},
                   RowStyle::Subtotal);
     }
-    pages.row({QString(), QStringLiteral("Genel toplam"), QStringLiteral("%1 fark").arg(outcome.differences.size())},
+    pages.row({QString(), QStringLiteral("Genel toplam"),
+               QStringLiteral("%1 fark").arg(outcome.differences.size())},
               RowStyle::Total);
     pages.endTable();
     if (summarised)
@@ -522,15 +531,16 @@ void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& 
                                          QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter));
         writer.setTitle(QStringLiteral("%1 – %2").arg(reportTitle(), head.company));
         writer.setCreator(QStringLiteral("Korvat Devir"));
-        const QString footer = QStringLiteral("%1 · %2 · %3")
-                                   .arg(head.company, reportTitle(), periodText(outcome));
+        const QString footer =
+            QStringLiteral("%1 · %2 · %3").arg(head.company, reportTitle(), periodText(outcome));
         Pages counting(writer, nullptr, 0, footer);
         paintReport(counting, head, outcome, pendingUnseen);
         QPainter painter(&writer);
         Pages pages(writer, &painter, counting.page(), footer);
         paintReport(pages, head, outcome, pendingUnseen);
     }
-    if (const QString failure = commitWhole(file, QStringLiteral("PDF dosyası %1").arg(path)); !failure.isEmpty())
+    if (const QString failure = commitWhole(file, QStringLiteral("PDF dosyası %1").arg(path));
+        !failure.isEmpty())
         throw KontrolError(failure);
 }
 

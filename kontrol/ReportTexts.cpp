@@ -35,8 +35,8 @@ std::vector<HeadLine> headLines(const ReportHead& head, const Outcome& outcome)
          date ? std::optional<QDateTime>(date->startOfDay()) : std::nullopt, true},
         {QStringLiteral("Kaynak veritabanı"), head.source, std::nullopt},
         {QStringLiteral("Hedef veritabanı"), head.target, std::nullopt},
-        {QStringLiteral("Stok açılış hareketleri"), stockOptionsText(outcome.stockEntries, outcome.optionsOrigin),
-         std::nullopt},
+        {QStringLiteral("Stok açılış hareketleri"),
+         stockOptionsText(outcome.stockEntries, outcome.optionsOrigin), std::nullopt},
         {QStringLiteral("Program sürümü"), versionText().trimmed(), std::nullopt},
         {QStringLiteral("Rapor tarihi"), head.made.toString(QStringLiteral("dd.MM.yyyy HH:mm")), head.made},
     };
@@ -100,8 +100,8 @@ std::vector<DifferenceGroup> differencesByKind(const std::vector<Difference>& di
 
 QStringList stockListingColumns()
 {
-    return {QStringLiteral("Stok kodu"), QStringLiteral("Stok adı"),      QStringLiteral("Grup"),
-            QStringLiteral("Birim"),     QStringLiteral("Miktar"),        QStringLiteral("Açılış fiyatı"),
+    return {QStringLiteral("Stok kodu"), QStringLiteral("Stok adı"), QStringLiteral("Grup"),
+            QStringLiteral("Birim"),     QStringLiteral("Miktar"),   QStringLiteral("Açılış fiyatı"),
             QStringLiteral("Değer")};
 }
 
@@ -113,8 +113,8 @@ QStringList accountListingColumns()
 
 QStringList differenceColumns()
 {
-    return {QStringLiteral("Fark türü"),     QStringLiteral("Kod"),          QStringLiteral("Ad"),
-            QStringLiteral("Alan"),          QStringLiteral("Kaynak değeri"), QStringLiteral("Hedef değeri"),
+    return {QStringLiteral("Fark türü"),  QStringLiteral("Kod"),           QStringLiteral("Ad"),
+            QStringLiteral("Alan"),       QStringLiteral("Kaynak değeri"), QStringLiteral("Hedef değeri"),
             QStringLiteral("Fark tutarı")};
 }
 
@@ -126,8 +126,8 @@ QStringList leftBehindColumns()
 
 QStringList unitColumns()
 {
-    return {QStringLiteral("Birim"), QStringLiteral("Kaynak stok miktarı"), QStringLiteral("Hedef açılış miktarı"),
-            QStringLiteral("Fark")};
+    return {QStringLiteral("Birim"), QStringLiteral("Kaynak stok miktarı"),
+            QStringLiteral("Hedef açılış miktarı"), QStringLiteral("Fark")};
 }
 
 QString unitName(const QString& unit)
@@ -142,7 +142,9 @@ QString leftBehindKind(Area area)
 
 QString inactiveText(const Totals& totals)
 {
-    return QStringLiteral("%1 stok kartı, %2 cari hesap").arg(totals.inactiveCards).arg(totals.inactiveAccounts);
+    return QStringLiteral("%1 stok kartı, %2 cari hesap")
+        .arg(totals.inactiveCards)
+        .arg(totals.inactiveAccounts);
 }
 
 QString resultText(const Outcome& outcome)

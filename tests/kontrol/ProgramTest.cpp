@@ -193,7 +193,8 @@ TEST(ProgramTest, thePdfReportListsEveryCardByPageAndEndsWithTheSignatures)
     korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
     const QString pdf = workspace.folder.filePath(u"devir raporu.pdf"_s);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_RUNTIME_DIR"_s})
+    for (const QString& name :
+         {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_RUNTIME_DIR"_s})
         environment.remove(name);
 
     const ProgramRun run = runProgram(
@@ -206,7 +207,8 @@ TEST(ProgramTest, thePdfReportListsEveryCardByPageAndEndsWithTheSignatures)
     EXPECT_TRUE(report.contains(QRegularExpression(u"Firma / mağaza:\\s+Öztürk Gıda Şti\\."_s)))
         << report.toStdString();
     EXPECT_TRUE(report.contains(QRegularExpression(u"Dönem:\\s+2027 – 2028"_s)));
-    EXPECT_TRUE(report.contains(QRegularExpression(u"Stok değeri \\(miktar × açılış fiyatı\\)\\s+41,25\\s+41,25"_s)));
+    EXPECT_TRUE(
+        report.contains(QRegularExpression(u"Stok değeri \\(miktar × açılış fiyatı\\)\\s+41,25\\s+41,25"_s)));
     // The stock's values in the value column, right-aligned, as 1.234,50.
     const QStringList lines = report.split(QLatin1Char('\n'));
     const QRegularExpression amountAtEnd(u"\\s-?\\d{1,3}(\\.\\d{3})*,\\d\\d$"_s);
@@ -268,7 +270,8 @@ TEST(ProgramTest, thePdfSumsUpAKindOfMoreThanTwoHundredDifferences)
     EXPECT_EQ(subtotals[1].toArray()[1].toDouble(), -1.0) << QJsonDocument(subtotals).toJson().toStdString();
     const QString report = korvat::test::pdfText(pdf);
     const qsizetype from = report.indexOf(QRegularExpression(u"\\n\\s*Farklar\\n"_s));
-    const qsizetype to = report.indexOf(QRegularExpression(u"\\n\\s*Aktarılmayan pasif kayıtlar\\s*\\n"_s), from);
+    const qsizetype to =
+        report.indexOf(QRegularExpression(u"\\n\\s*Aktarılmayan pasif kayıtlar\\s*\\n"_s), from);
     ASSERT_TRUE(from > 0 && to > from) << report.toStdString();
     const QString differences = report.mid(from, to - from);
     EXPECT_TRUE(differences.contains(QRegularExpression(u"Eksik stok kartı\\s+Ara toplam\\s+201 fark"_s)))
