@@ -450,7 +450,10 @@ void paintDifferences(Pages& pages, const Outcome& outcome)
         ExactSum sources, targets, amounts;
         std::optional<Measure> measure;  // of every row with an amount; none where they mix
         bool anyAmount = false, mixed = false;
+        QString field = fieldLabel(group.rows.front()->area, group.rows.front()->field);  // of all, if one
         for (const Difference* difference : group.rows) {
+            if (fieldLabel(difference->area, difference->field) != field)
+                field.clear();
             const Measure rowMeasure = measureOf(*difference);
             const std::optional<double> change = differenceAmount(*difference);
             if (change) {
@@ -477,7 +480,7 @@ void paintDifferences(Pages& pages, const Outcome& outcome)
         const QString count = listed
                                   ? QStringLiteral("%1 fark").arg(group.rows.size())
                                   : QStringLiteral("%1 fark (tek tek listelenmedi)").arg(group.rows.size());
-        pages.row({group.label, QStringLiteral("Ara toplam"), count, QString(),
+        pages.row({group.label, QStringLiteral("Ara toplam"), count, listed ? QString() : field,
                    listed ? QString() : sum(sources), listed ? QString() : sum(targets), sum(amounts)},
                   RowStyle::Subtotal);
     }
