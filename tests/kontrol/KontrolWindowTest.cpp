@@ -3,7 +3,7 @@
 #include "kontrol/ReportPdf.h"
 #include "tests/fixtures/RandomDatabases.h"
 #include "tests/kontrol/CarriedDatabases.h"
-#include "tests/kontrol/PdfText.h"
+#include "tests/kontrol/ReportReaders.h"
 #include "tests/ui/UiTest.h"
 #include "tests/ui/WindowHarness.h"
 #include "tools/DemoSource.h"
@@ -288,12 +288,8 @@ private slots:
         QCOMPARE(QSettings(u"Korvat"_s, u"Korvat Devir"_s).value(u"FirmaAdi"_s).toString(),
                  u"Öztürk Gıda Şti."_s);
 
-        QProcess reader;
-        reader.start(QStringLiteral(KORVAT_PYTHON3),
-                     {QStringLiteral(KORVAT_READ_WORKBOOK), second + u".xlsx"_s});
-        QVERIFY(reader.waitForFinished(60000));
-        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
-        const QJsonObject facts = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        const QJsonObject facts = korvat::test::workbookFacts(second + u".xlsx"_s);
+        QVERIFY2(!facts.contains(u"error"_s), qPrintable(facts[u"error"_s].toString()));
         QCOMPARE(facts[u"company"_s].toString(), u"Öztürk Gıda Şti."_s);
         QCOMPARE(facts[u"debit"_s].toDouble(), 150.0);
         QVERIFY(QFile::exists(first));

@@ -2,7 +2,7 @@
 #include "tests/fixtures/SharedServer.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
-#include "tests/kontrol/PdfText.h"
+#include "tests/kontrol/ReportReaders.h"
 #include "tools/builder/MasterRows.h"
 
 #include <QFile>
@@ -139,11 +139,8 @@ TEST(ProgramTest, theWorkbookListsWhatWasOpenedAndItsTotalsTieToTheDatabases)
     const ProgramRun run = runProgram({u"--xlsx"_s, workbook, u"--firma"_s, u"Öztürk Gıda Şti."_s,
                                        workspace.sourcePath, workspace.targetPath});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    QProcess reader;
-    reader.start(QStringLiteral(KORVAT_PYTHON3), {QStringLiteral(KORVAT_READ_WORKBOOK), workbook});
-    ASSERT_TRUE(reader.waitForFinished(60000));
-    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-    const QJsonObject facts = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    const QJsonObject facts = korvat::test::workbookFacts(workbook);
+    ASSERT_FALSE(facts.contains(u"error"_s)) << facts[u"error"_s].toString().toStdString();
 
     EXPECT_EQ(facts[u"sheets"_s].toArray(),
               (QJsonArray{u"Özet"_s, u"Stok Açılış"_s, u"Cari Açılış"_s, u"Farklar"_s, u"Pasif Kayıtlar"_s}));
@@ -258,12 +255,9 @@ TEST(ProgramTest, thePdfSumsUpAKindOfMoreThanTwoHundredDifferences)
     const ProgramRun run = runProgram({u"--stok-bakiyesi"_s, u"--pdf"_s, pdf, u"--xlsx"_s, workbook,
                                        workspace.sourcePath, workspace.targetPath});
     ASSERT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
-    QProcess reader;
-    reader.start(QStringLiteral(KORVAT_PYTHON3), {QStringLiteral(KORVAT_READ_WORKBOOK), workbook});
-    ASSERT_TRUE(reader.waitForFinished(60000));
-    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-    const QJsonArray subtotals =
-        QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[u"differenceSubtotals"_s].toArray();
+    const QJsonObject facts = korvat::test::workbookFacts(workbook);
+    ASSERT_FALSE(facts.contains(u"error"_s)) << facts[u"error"_s].toString().toStdString();
+    const QJsonArray subtotals = facts[u"differenceSubtotals"_s].toArray();
     ASSERT_GE(subtotals.size(), 2) << QJsonDocument(subtotals).toJson().toStdString();
     EXPECT_EQ(subtotals[0].toArray()[0].toString(), u"Eksik stok kartı"_s);
     EXPECT_EQ(subtotals[0].toArray()[2].toString(), u"=SUBTOTAL(9,G2:G202)"_s);
