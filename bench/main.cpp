@@ -13,10 +13,11 @@
 #include "bench/WindowTransfer.h"
 #include "data/client/ClientCallCounts.h"
 #include "data/client/ClientEnvironment.h"
+#include "kontrol/CheckRecord.h"
 #include "kontrol/Kontrol.h"
+#include "kontrol/ReportPdf.h"
 #include "tools/builder/LoopbackServer.h"
 #include "tools/builder/TestDatabase.h"
-#include "ui/CheckReportPdf.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -126,8 +127,9 @@ template <typename Transfer> Measurement measure(const Case& c, Transfer& transf
     return m;
 }
 
-// The report of a check that found every one of `cards` cards differing:
-// writes it and prints the time it took.
+// The report of a check that found every one of `cards` cards differing,
+// each listed in the stock opening list too: writes it and prints the time
+// it took.
 int reportPdf(int cards, const QString& path)
 {
     korvat::kontrol::CheckRecord record;
@@ -146,10 +148,21 @@ int reportPdf(int cards, const QString& path)
         difference.sourceValue = QStringLiteral("12,5");
         difference.targetValue = QStringLiteral("13,75");
         record.outcome.differences.push_back(difference);
+        korvat::kontrol::CardLine card;
+        card.code = difference.code;
+        card.name =
+            i % 7 == 0 ? QStringLiteral("Çaykur Rize Turist Kutu Çay 500 gr Kampanyalı Aile Paketi %1").arg(i)
+                       : difference.name;
+        card.group = QStringLiteral("Grup %1").arg(i / 50);
+        card.unit = i % 3 == 0 ? QStringLiteral("KG") : QStringLiteral("ADET");
+        card.quantity = 12.5 * (i % 40);
+        card.price = 1234.5 + i;
+        record.outcome.listing.cards.push_back(card);
     }
     QElapsedTimer clock;
     clock.start();
-    writeCheckPdf(path, record);
+    korvat::kontrol::writeReportPdf(
+        path, {QStringLiteral("Bench"), record.source, record.target, record.made}, record.outcome);
     std::printf("PDF differences=%d seconds=%.3f bytes=%lld\n", cards, double(clock.nsecsElapsed()) / 1e9,
                 static_cast<long long>(QFileInfo(path).size()));
     return 0;

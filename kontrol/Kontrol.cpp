@@ -6,6 +6,7 @@
 #include "kontrol/ReadOnlyDatabase.h"
 #include "kontrol/Reconciliation.h"
 #include "kontrol/Report.h"
+#include "kontrol/ReportPdf.h"
 #include "kontrol/ReportWorkbook.h"
 
 #include "data/client/ClientLibrary.h"
@@ -95,10 +96,11 @@ int runKontrol(const Options& options, QTextStream& out, QTextStream& err)
         const Outcome outcome = checkDatabases(options, err);
         if (!options.csvPath.isEmpty())
             writeCsv(options.csvPath, outcome);
+        const ReportHead head{companyName(options.company, options.target), options.source, options.target};
         if (!options.xlsxPath.isEmpty())
-            writeWorkbook(options.xlsxPath,
-                          {companyName(options.company, options.target), options.source, options.target},
-                          outcome);
+            writeWorkbook(options.xlsxPath, head, outcome);
+        if (!options.pdfPath.isEmpty())
+            writeReportPdf(options.pdfPath, head, outcome);
         writeSummary(out, options, outcome);
         writeDifferences(out, outcome, options.shownDifferences, !options.csvPath.isEmpty());
         out.flush();
@@ -113,7 +115,11 @@ int runKontrol(const Options& options, QTextStream& out, QTextStream& err)
 
 int runCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
-    const CommandLine commandLine = parseCommandLine(arguments);
+    return runCommandLine(parseCommandLine(arguments), out, err);
+}
+
+int runCommandLine(const CommandLine& commandLine, QTextStream& out, QTextStream& err)
+{
     switch (commandLine.action) {
     case CommandLine::Action::Help:
     case CommandLine::Action::Version:

@@ -34,5 +34,7 @@ int runKontrol(const Options& options, QTextStream& out, QTextStream& err);
 
 // Parses the arguments after the program name and runs what they ask.
 int runCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err);
+// Runs what a parsed command line asks. A PDF asked for needs a QGuiApplication.
+int runCommandLine(const CommandLine& commandLine, QTextStream& out, QTextStream& err);
 
 }  // namespace korvat::kontrol

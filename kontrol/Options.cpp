@@ -16,6 +16,7 @@ struct Names {
     QCommandLineOption positive{QStringLiteral("pozitif")};
     QCommandLineOption csv{QStringLiteral("csv"), QString(), QStringLiteral("DOSYA")};
     QCommandLineOption xlsx{QStringLiteral("xlsx"), QString(), QStringLiteral("DOSYA")};
+    QCommandLineOption pdf{QStringLiteral("pdf"), QString(), QStringLiteral("DOSYA")};
     QCommandLineOption company{QStringLiteral("firma"), QString(), QStringLiteral("AD")};
     QCommandLineOption user{QStringLiteral("kullanici"), QString(), QStringLiteral("AD")};
     QCommandLineOption passwordFile{QStringLiteral("sifre-dosyasi"), QString(), QStringLiteral("DOSYA")};
@@ -64,6 +65,8 @@ QString helpText()
         "  --csv DOSYA         Bütün farkları UTF-8 CSV dosyasına yazar\n"
         "  --xlsx DOSYA        Devir raporunu Excel çalışma kitabı olarak yazar: özet,\n"
         "                      stok ve cari açılış listeleri, farklar, pasif kayıtlar\n"
+        "  --pdf DOSYA         Aynı raporu muhasebeye verilecek PDF belgesi olarak yazar\n"
+        "                      (ekran gerekmez)\n"
         "  --firma AD          Raporda adı geçen firma ya da mağaza\n"
         "                      (verilmezse hedef dosyanın adı)\n"
         "  --kullanici AD      Veritabanlarına bu kullanıcı adıyla bağlanılır\n"
@@ -87,8 +90,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const QProcessEnviron
     Names names;
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({names.date, names.stock, names.positive, names.csv, names.xlsx, names.company,
-                       names.user, names.passwordFile, names.help, names.version});
+    parser.addOptions({names.date, names.stock, names.positive, names.csv, names.xlsx, names.pdf,
+                       names.company, names.user, names.passwordFile, names.help, names.version});
     if (!parser.parse(QStringList{QStringLiteral("Korvat_Kontrol")} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
@@ -132,6 +135,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QProcessEnviron
         options.stockEntries = StockEntries::All;
     options.csvPath = parser.value(names.csv);
     options.xlsxPath = parser.value(names.xlsx);
+    options.pdfPath = parser.value(names.pdf);
     options.company = parser.value(names.company);
     if (parser.isSet(names.user))
         options.login.user = parser.value(names.user);

@@ -34,6 +34,8 @@ struct Options {
     QString csvPath;
     // The report as an Excel workbook, when not empty.
     QString xlsxPath;
+    // The report as a PDF, when not empty.
+    QString pdfPath;
     // The company or shop the report names; the target file's name when empty.
     QString company;
     // Differences printed on standard output; the CSV holds them all.

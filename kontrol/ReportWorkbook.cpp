@@ -6,8 +6,6 @@
 #include "kontrol/Report.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <xlsxwriter.h>
@@ -174,75 +172,28 @@ private:
     std::vector<qsizetype> m_widths;
 };
 
-QString fieldLabel(Area area, const QString& field)
-{
-    static const QHash<QString, QString> labels = {
-        {QStringLiteral("CIKAN"), QStringLiteral("Alacak")},
-        {QStringLiteral("BAKIYE"), QStringLiteral("Bakiye")},
-        {QStringLiteral("FIYAT"), QStringLiteral("Fiyat")},
-        {QStringLiteral("TARIH"), QStringLiteral("Tarih")},
-        {QStringLiteral("TURU_ID"), QStringLiteral("Hareket türü")},
-        {QStringLiteral("KAYIT_ID"), QStringLiteral("Kayıt no")},
-        {QStringLiteral("AKTIFLIK"), QStringLiteral("Aktiflik")},
-        {QStringLiteral("STOK_KODU"), QStringLiteral("Stok kodu")},
-        {QStringLiteral("STOK_ADI"), QStringLiteral("Stok adı")},
-        {QStringLiteral("CARI_KODU"), QStringLiteral("Cari kodu")},
-        {QStringLiteral("CARI_ADI"), QStringLiteral("Cari adı")},
-        {QStringLiteral("GRUBU"), QStringLiteral("Grup")},
-        {QStringLiteral("BIRIM"), QStringLiteral("Birim")},
-    };
-    if (field == QLatin1String("GIREN"))
-        return area == Area::Cards ? QStringLiteral("Stok miktarı") : QStringLiteral("Borç");
-    return labels.value(field, field);
-}
-
-// A difference's value as the check wrote it (decimal comma), as a number.
-std::optional<double> numberIn(const QString& text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-const QStringList& signatureRoles()
-{
-    static const QStringList roles = {QStringLiteral("Hazırlayan"), QStringLiteral("Kontrol Eden"),
-                                      QStringLiteral("Onaylayan")};
-    return roles;
-}
-
 void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportHead& head,
                        const Outcome& outcome)
 {
     Sheet sheet(book, "Özet");
     const Totals& totals = outcome.totals;
-    sheet.text(0, QStringLiteral("Devir Raporu"), formats.title);
+    sheet.text(0, reportTitle(), formats.title);
     sheet.next(2);
     const auto field = [&](const QString& label, const QString& value) {
         sheet.text(0, label, formats.bold);
         sheet.text(1, value);
         sheet.next();
     };
-    field(QStringLiteral("Firma / mağaza"), head.company);
-    field(QStringLiteral("Dönem"),
-          outcome.date ? QStringLiteral("%1 – %2").arg(outcome.date->year()).arg(outcome.date->year() + 1)
-                       : QStringLiteral("bilinmiyor"));
-    sheet.text(0, QStringLiteral("Devir tarihi"), formats.bold);
-    if (outcome.date)
-        sheet.dateTime(1, outcome.date->startOfDay(), formats.date);
-    else
-        sheet.text(1, QStringLiteral("bulunamadı"));
+    for (const HeadLine& line : headLines(head, outcome)) {
+        if (!line.when) {
+            field(line.label, line.value);
+            continue;
+        }
+        sheet.text(0, line.label, formats.bold);
+        sheet.dateTime(1, *line.when, line.dateOnly ? formats.date : formats.dateTime);
+        sheet.next();
+    }
     sheet.next();
-    field(QStringLiteral("Kaynak veritabanı"), head.source);
-    field(QStringLiteral("Hedef veritabanı"), head.target);
-    field(QStringLiteral("Stok açılış hareketleri"),
-          stockOptionsText(outcome.stockEntries, outcome.optionsOrigin));
-    field(QStringLiteral("Program sürümü"), versionText().trimmed());
-    sheet.text(0, QStringLiteral("Rapor tarihi"), formats.bold);
-    sheet.dateTime(1, head.made, formats.dateTime);
-    sheet.next(2);
 
     const QStringList columns = {QString(), QStringLiteral("Kaynak"), QStringLiteral("Hedef"),
                                  QStringLiteral("Fark"), QStringLiteral("Sonuç")};
@@ -288,32 +239,26 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
     sheet.next();
 
     // Kilograms, pieces and litres are never added together.
-    const QStringList unitColumns = {QStringLiteral("Birim"), QStringLiteral("Kaynak stok miktarı"),
-                                     QStringLiteral("Hedef açılış miktarı"), QStringLiteral("Fark")};
-    for (int column = 0; column < int(unitColumns.size()); ++column)
-        sheet.text(column, unitColumns[column], formats.header);
+    const QStringList units = unitColumns();
+    for (int column = 0; column < int(units.size()); ++column)
+        sheet.text(column, units[column], formats.header);
     sheet.next();
     for (const auto& [unit, quantities] : outcome.listing.unitQuantities) {
-        sheet.text(0, unit.isEmpty() ? QStringLiteral("(birim yok)") : unit);
+        sheet.text(0, unitName(unit));
         sheet.sum(1, quantities.source, formats.quantity);
         sheet.sum(2, quantities.target, formats.quantity);
         sheet.sum(3, quantities.target - quantities.source, formats.quantity);
         sheet.next();
     }
     sheet.next();
-    field(QStringLiteral("Aktarılmayan pasif kayıtlar"), QStringLiteral("%1 stok kartı, %2 cari hesap")
-                                                             .arg(totals.inactiveCards)
-                                                             .arg(totals.inactiveAccounts));
-    field(QStringLiteral("Sonuç"), outcome.differences.empty()
-                                       ? QStringLiteral("hedef kaynakla uyumlu")
-                                       : QStringLiteral("%1 fark bulundu").arg(outcome.differences.size()));
+    field(QStringLiteral("Aktarılmayan pasif kayıtlar"), inactiveText(totals));
+    field(QStringLiteral("Sonuç"), resultText(outcome));
 
     // The report is filed signed: who prepared it, who checked it, who approved it.
     sheet.next();
-    const QStringList signatureColumns = {QString(), QStringLiteral("Adı soyadı"), QStringLiteral("Tarih"),
-                                          QStringLiteral("İmza")};
-    for (int column = 0; column < int(signatureColumns.size()); ++column)
-        sheet.text(column, signatureColumns[column], formats.header);
+    const QStringList signatures = signatureColumns();
+    for (int column = 0; column < int(signatures.size()); ++column)
+        sheet.text(column, signatures[column], formats.header);
     sheet.next();
     for (const QString& role : signatureRoles()) {
         sheet.tall();
@@ -325,10 +270,7 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
 void writeStockSheet(lxw_workbook* book, const Formats& formats, const Listing& listing)
 {
     Sheet sheet(book, "Stok Açılış");
-    sheet.header({QStringLiteral("Stok kodu"), QStringLiteral("Stok adı"), QStringLiteral("Grup"),
-                  QStringLiteral("Birim"), QStringLiteral("Miktar"), QStringLiteral("Açılış fiyatı"),
-                  QStringLiteral("Değer")},
-                 formats.header);
+    sheet.header(stockListingColumns(), formats.header);
     constexpr int valueColumn = 6;
     const int firstRow = sheet.row();
     ExactSum total;
@@ -368,9 +310,7 @@ void writeStockSheet(lxw_workbook* book, const Formats& formats, const Listing& 
 void writeAccountSheet(lxw_workbook* book, const Formats& formats, const Listing& listing)
 {
     Sheet sheet(book, "Cari Açılış");
-    sheet.header({QStringLiteral("Cari kodu"), QStringLiteral("Cari adı"), QStringLiteral("Açılış borç"),
-                  QStringLiteral("Açılış alacak")},
-                 formats.header);
+    sheet.header(accountListingColumns(), formats.header);
     const int firstRow = sheet.row();
     ExactSum debit, credit;
     for (const AccountLine& account : listing.accounts) {
@@ -393,30 +333,40 @@ void writeAccountSheet(lxw_workbook* book, const Formats& formats, const Listing
     sheet.subtotal(3, firstRow, lastRow, credit.value(), formats.totalAmount);
 }
 
+// Each kind's rows together and then its subtotal of the difference
+// amounts; the subtotal row names its kind, so filtering by kind keeps it.
+// No grand total: stock quantities and amounts of money do not add up.
 void writeDifferenceSheet(lxw_workbook* book, const Formats& formats, const Outcome& outcome)
 {
     Sheet sheet(book, "Farklar");
-    sheet.header({QStringLiteral("Fark türü"), QStringLiteral("Kod"), QStringLiteral("Ad"),
-                  QStringLiteral("Alan"), QStringLiteral("Kaynak değeri"), QStringLiteral("Hedef değeri"),
-                  QStringLiteral("Fark tutarı")},
-                 formats.header);
-    for (const Difference& difference : outcome.differences) {
-        sheet.text(0, differenceLabel(difference.kind, difference.area));
-        sheet.text(1, difference.code);
-        sheet.text(2, difference.name);
-        sheet.text(3, fieldLabel(difference.area, difference.field));
-        const std::optional<double> source = numberIn(difference.sourceValue);
-        const std::optional<double> target = numberIn(difference.targetValue);
-        const auto value = [&](int column, const std::optional<double>& number, const QString& text) {
-            if (number)
-                sheet.number(column, *number, formats.amount);
-            else
-                sheet.text(column, text);
-        };
-        value(4, source, difference.sourceValue);
-        value(5, target, difference.targetValue);
-        if (source && target)
-            sheet.number(6, *target - *source, formats.amount);
+    sheet.header(differenceColumns(), formats.header);
+    constexpr int amountColumn = 6;
+    for (const DifferenceGroup& group : differencesByKind(outcome.differences)) {
+        const int groupFirst = sheet.row();
+        double amounts = 0;
+        for (const Difference* difference : group.rows) {
+            sheet.text(0, group.label);
+            sheet.text(1, difference->code);
+            sheet.text(2, difference->name);
+            sheet.text(3, fieldLabel(difference->area, difference->field));
+            const auto value = [&](int column, const QString& text) {
+                if (const std::optional<double> number = numberIn(text))
+                    sheet.number(column, *number, formats.amount);
+                else
+                    sheet.text(column, text);
+            };
+            value(4, difference->sourceValue);
+            value(5, difference->targetValue);
+            if (const std::optional<double> amount = differenceAmount(*difference)) {
+                sheet.number(amountColumn, *amount, formats.amount);
+                amounts += *amount;
+            }
+            sheet.next();
+        }
+        sheet.text(0, group.label, formats.bold);
+        sheet.text(1, QStringLiteral("Ara toplam"), formats.bold);
+        sheet.text(2, QStringLiteral("%1 fark").arg(group.rows.size()), formats.bold);
+        sheet.subtotal(amountColumn, groupFirst, sheet.row() - 1, amounts, formats.totalAmount);
         sheet.next();
     }
     sheet.filterTo(sheet.row() - 1);
@@ -425,11 +375,9 @@ void writeDifferenceSheet(lxw_workbook* book, const Formats& formats, const Outc
 void writeLeftBehindSheet(lxw_workbook* book, const Formats& formats, const Listing& listing)
 {
     Sheet sheet(book, "Pasif Kayıtlar");
-    sheet.header({QStringLiteral("Tür"), QStringLiteral("Kod"), QStringLiteral("Ad"),
-                  QStringLiteral("Stok miktarı / bakiye")},
-                 formats.header);
+    sheet.header(leftBehindColumns(), formats.header);
     for (const LeftBehindLine& row : listing.leftBehind) {
-        sheet.text(0, row.area == Area::Cards ? QStringLiteral("Stok kartı") : QStringLiteral("Cari hesap"));
+        sheet.text(0, leftBehindKind(row.area));
         sheet.text(1, row.code);
         sheet.text(2, row.name);
         sheet.number(3, row.amount, row.area == Area::Cards ? formats.quantity : formats.amount);
@@ -439,11 +387,6 @@ void writeLeftBehindSheet(lxw_workbook* book, const Formats& formats, const List
 }
 
 }  // namespace
-
-QString companyName(const QString& given, const QString& targetPath)
-{
-    return given.trimmed().isEmpty() ? QFileInfo(targetPath).completeBaseName() : given.trimmed();
-}
 
 void writeWorkbook(const QString& path, const ReportHead& head, const Outcome& outcome)
 {

@@ -3,12 +3,44 @@
 #include "kontrol/Kontrol.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
+#include <memory>
+
+namespace {
+
+QtMessageHandler toolkitHandler = nullptr;
+
+// The toolkit's own notes (the runtime folder it falls back on, fonts it
+// looks for) are English and nothing the operator can act on; the program
+// says what matters itself, in Turkish.
+void onlyToolkitFailures(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        toolkitHandler(type, context, message);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication application(argc, argv);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const korvat::kontrol::CommandLine commandLine = korvat::kontrol::parseCommandLine(arguments);
+    // The PDF is painted with QtGui, which wants a platform; offscreen needs
+    // no display, so a terminal on a server writes it too.
+    std::unique_ptr<QCoreApplication> application;
+    if (commandLine.action == korvat::kontrol::CommandLine::Action::Check &&
+        !commandLine.options.pdfPath.isEmpty()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        toolkitHandler = qInstallMessageHandler(onlyToolkitFailures);
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return korvat::kontrol::runCommandLine(QCoreApplication::arguments().mid(1), out, err);
+    return korvat::kontrol::runCommandLine(commandLine, out, err);
 }

@@ -79,6 +79,11 @@ for package in libqt6core6 libqt6gui6 libqt6widgets6 libfbclient2 firebird3.0-se
 done
 # The check's Excel workbook is written by Debian's libxlsxwriter.
 depends_on libxlsxwriter4
+# Korvat_Kontrol --pdf paints on Qt's offscreen platform where there is no
+# display: the package holding that plugin must be a dependency.
+offscreen=$(dpkg -S "$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)/platforms/libqoffscreen.so" 2>/dev/null | cut -d: -f1)
+[[ -n $offscreen ]] || fail "no installed package holds Qt's offscreen platform plugin"
+depends_on "$offscreen"
 # The name the program opens must resolve through the loader's cache, and
 # the package holding it, like the one holding the engine, must be a dependency.
 client=$(sed -n 's/.*defaultFileName = "\([^"]*\)".*/\1/p' data/client/ClientLibrary.h)
@@ -110,4 +115,9 @@ if [[ -x $root/usr/bin/Korvat_Kontrol ]]; then
   code=0
   "$root/usr/bin/Korvat_Kontrol" "$home/Korvat/KAYNAK.FDB" "$home/Korvat/KORVAT.FDB" >"$log" 2>&1 || code=$?
   [[ $code -eq 1 ]] || { cat "$log" >&2; fail "the packaged Korvat_Kontrol ended with $code, expected 1"; }
+  # Its PDF report, on a terminal without a display.
+  code=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/Korvat_Kontrol" --pdf "$work/rapor.pdf" \
+    "$home/Korvat/KAYNAK.FDB" "$home/Korvat/KORVAT.FDB" >"$log" 2>&1 || code=$?
+  [[ $code -eq 1 && -s $work/rapor.pdf ]] || { cat "$log" >&2; fail "the packaged Korvat_Kontrol --pdf ended with $code"; }
 fi

@@ -3,9 +3,9 @@
 #include "kontrol/Difference.h"
 #include "kontrol/KontrolError.h"
 #include "kontrol/Report.h"
+#include "kontrol/ReportPdf.h"
 #include "kontrol/ReportWorkbook.h"
 #include "kontrol/Summary.h"
-#include "ui/CheckReportPdf.h"
 #include "ui/DialogService.h"
 
 #include <QComboBox>
@@ -206,21 +206,20 @@ void KontrolDialog::saveReport()
                            QStringLiteral("Excel çalışma kitabı (*.xlsx);;PDF (*.pdf)"));
     if (!chosen)
         return;
-    if (chosen->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        runSaving([&] { writeCheckPdf(*chosen, m_record); });
-        return;
-    }
-    const QString path = chosen->endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
+    const bool pdf = chosen->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    const QString path = pdf || chosen->endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
                              ? *chosen
                              : *chosen + QStringLiteral(".xlsx");
     const std::optional<QString> company = reportCompany();
     if (!company)
         return;
+    const korvat::kontrol::ReportHead head{korvat::kontrol::companyName(*company, m_record.target),
+                                           m_record.source, m_record.target, QDateTime::currentDateTime()};
     runSaving([&] {
-        korvat::kontrol::writeWorkbook(path,
-                                       {korvat::kontrol::companyName(*company, m_record.target),
-                                        m_record.source, m_record.target, QDateTime::currentDateTime()},
-                                       m_record.outcome);
+        if (pdf)
+            korvat::kontrol::writeReportPdf(path, head, m_record.outcome, m_record.pendingUnseen);
+        else
+            korvat::kontrol::writeWorkbook(path, head, m_record.outcome);
     });
 }
 

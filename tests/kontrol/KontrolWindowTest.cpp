@@ -1,13 +1,14 @@
 // A target carried by the real window, then checked by Korvat_Kontrol.
 #include "kontrol/Kontrol.h"
+#include "kontrol/ReportPdf.h"
 #include "tests/fixtures/RandomDatabases.h"
 #include "tests/kontrol/CarriedDatabases.h"
+#include "tests/kontrol/ReportReaders.h"
 #include "tests/ui/UiTest.h"
 #include "tests/ui/WindowHarness.h"
 #include "tools/DemoSource.h"
 #include "tools/builder/MasterRows.h"
 
-#include "ui/CheckReportPdf.h"
 #include "ui/KontrolDialog.h"
 
 #include <QCheckBox>
@@ -21,11 +22,13 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
 
+using korvat::test::pdfText;
 using korvat::test::TestDatabase;
 
 class KontrolWindowTest : public WindowTestCase {
@@ -73,13 +76,16 @@ private:
         return u"<no line %1>"_s.arg(label);
     }
 
-    static QString pdfText(const QString& pdf)
+    // The program's settings file one of the test's own, remembering the
+    // company the reports name; the user's own again when the test ends.
+    auto ownSettings(const QString& company)
     {
-        QProcess text;
-        text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-        if (!text.waitForFinished(30000) || text.exitCode() != 0)
-            return u"<pdftotext failed>"_s;
-        return QString::fromUtf8(text.readAllStandardOutput());
+        const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + u"/.config"_s);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, h->path(u"ayarlar"_s));
+        if (!company.isEmpty())
+            QSettings(u"Korvat"_s, u"Korvat Devir"_s).setValue(u"FirmaAdi"_s, company);
+        return qScopeGuard(
+            [configHome] { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome); });
     }
 
     // A source carried by the fixtures, both chosen in the window on the carry-over date.
@@ -265,10 +271,7 @@ private slots:
     // program's settings file (here one of the test's own).
     void theWorkbookAsksTheCompanyOnceAndTheSettingsFileRemembersIt()
     {
-        const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + u"/.config"_s);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, h->path(u"ayarlar"_s));
-        const auto restore = qScopeGuard(
-            [&] { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome); });
+        const auto restore = ownSettings({});
         chooseCarriedPair();
         const QString first = h->path(u"ilk.xlsx"_s), second = h->path(u"ikinci"_s);
         check([](KontrolDialog& dialog) { dialog.reportButton->click(); },
@@ -285,12 +288,8 @@ private slots:
         QCOMPARE(QSettings(u"Korvat"_s, u"Korvat Devir"_s).value(u"FirmaAdi"_s).toString(),
                  u"Öztürk Gıda Şti."_s);
 
-        QProcess reader;
-        reader.start(QStringLiteral(KORVAT_PYTHON3),
-                     {QStringLiteral(KORVAT_READ_WORKBOOK), second + u".xlsx"_s});
-        QVERIFY(reader.waitForFinished(60000));
-        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
-        const QJsonObject facts = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        const QJsonObject facts = korvat::test::workbookFacts(second + u".xlsx"_s);
+        QVERIFY2(!facts.contains(u"error"_s), qPrintable(facts[u"error"_s].toString()));
         QCOMPARE(facts[u"company"_s].toString(), u"Öztürk Gıda Şti."_s);
         QCOMPARE(facts[u"debit"_s].toDouble(), 150.0);
         QVERIFY(QFile::exists(first));
@@ -298,6 +297,7 @@ private slots:
 
     void thePdfReportHoldsTheFilesTheSummaryAndEveryDifferenceOnNumberedPages()
     {
+        const auto restore = ownSettings(u"Öztürk Gıda Şti."_s);
         chooseCarriedPair();
         // Many differences, over several pages: cards the target lacks.
         {
@@ -311,8 +311,8 @@ private slots:
               [&] { h->dialogs.chooseFile(pdf); });
 
         const QString report = pdfText(pdf);
-        QVERIFY2(report.contains(u"Devir Kontrol Raporu"_s) && report.contains(h->sourcePath) &&
-                     report.contains(u"Devir tarihi: 01.01.2027"_s),
+        QVERIFY2(report.contains(u"Devir Raporu"_s) && report.contains(h->sourcePath) &&
+                     report.contains(QRegularExpression(u"Devir tarihi:\\s+01.01.2027"_s)),
                  qPrintable(report.left(2000)));
         QVERIFY(report.contains(QRegularExpression(
             u"Bakiye toplamı\\s+%1"_s.arg(QRegularExpression::escape(QLocale().toString(65.5, 'f', 2))))));
@@ -341,14 +341,47 @@ private slots:
                                                  "yalnız pozitif stoklu kartlar için (hedeften okundu)"_s),
                  qPrintable(dialog.heading->text()));
 
-        record.stockEntries = korvat::kontrol::StockEntries::All;
-        record.optionsOrigin = korvat::kontrol::OptionsOrigin::Press;
+        record.outcome.stockEntries = korvat::kontrol::StockEntries::All;
+        record.outcome.optionsOrigin = korvat::kontrol::OptionsOrigin::Press;
         const QString pdf = h->path(u"secenekler.pdf"_s);
-        writeCheckPdf(pdf, record);
+        korvat::kontrol::writeReportPdf(pdf, {u"Firma"_s, record.source, record.target}, record.outcome);
         const QString report = pdfText(pdf);
-        QVERIFY2(
-            report.contains(u"Stok açılış hareketleri: her aktif kart için (bu oturumdaki aktarımdan)"_s),
-            qPrintable(report.left(2000)));
+        QVERIFY2(report.contains(QRegularExpression(
+                     u"Stok açılış hareketleri:\\s+her aktif kart için \\(bu oturumdaki aktarımdan\\)"_s)),
+                 qPrintable(report.left(2000)));
+    }
+
+    // The same report from the window and from Korvat_Kontrol: every line
+    // alike but the time each was made.
+    void theWindowsPdfAndTheCommandLinesSayTheSame()
+    {
+        const auto restore = ownSettings(u"Öztürk Gıda Şti."_s);
+        chooseCarriedPair();
+        TestDatabase target = h->attachTarget();
+        target.exec(u"update T_STOK_HAREKET set GIREN = 9 where STOK_ID = ?"_s,
+                    {korvat::test::targetKey(target, u"T_STOK"_s, u"ÇY-01"_s)});
+        target.detach();
+        const QString windowPdf = h->path(u"pencere.pdf"_s);
+        check([](KontrolDialog& dialog) { dialog.reportButton->click(); },
+              [&] { h->dialogs.chooseFile(windowPdf); });
+        h->endProgram();
+
+        korvat::kontrol::Options options;
+        options.source = h->sourcePath;
+        options.target = h->targetPath;
+        options.company = u"Öztürk Gıda Şti."_s;
+        options.pdfPath = h->path(u"komut.pdf"_s);
+        QString out;
+        QTextStream stream(&out);
+        QCOMPARE(korvat::kontrol::runKontrol(options, stream, stream), int(korvat::kontrol::Differs));
+        const auto withoutTime = [](const QString& pdf) {
+            QStringList lines = pdfText(pdf).split(QLatin1Char('\n'));
+            lines.removeIf([](const QString& line) { return line.contains(u"Rapor tarihi"_s); });
+            return lines;
+        };
+        const QStringList fromWindow = withoutTime(windowPdf);
+        QVERIFY2(fromWindow.join(u"\n"_s).contains(u"Stok miktarı"_s), qPrintable(fromWindow.join(u"\n"_s)));
+        QCOMPARE(fromWindow, withoutTime(options.pdfPath));
     }
 
     // An interim carry-over: after the carry-over the old year's balances

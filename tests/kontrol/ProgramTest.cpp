@@ -2,6 +2,8 @@
 #include "tests/fixtures/SharedServer.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
+#include "tests/kontrol/ReportReaders.h"
+#include "tools/builder/MasterRows.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -137,11 +139,8 @@ TEST(ProgramTest, theWorkbookListsWhatWasOpenedAndItsTotalsTieToTheDatabases)
     const ProgramRun run = runProgram({u"--xlsx"_s, workbook, u"--firma"_s, u"Öztürk Gıda Şti."_s,
                                        workspace.sourcePath, workspace.targetPath});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    QProcess reader;
-    reader.start(QStringLiteral(KORVAT_PYTHON3), {QStringLiteral(KORVAT_READ_WORKBOOK), workbook});
-    ASSERT_TRUE(reader.waitForFinished(60000));
-    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-    const QJsonObject facts = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    const QJsonObject facts = korvat::test::workbookFacts(workbook);
+    ASSERT_FALSE(facts.contains(u"error"_s)) << facts[u"error"_s].toString().toStdString();
 
     EXPECT_EQ(facts[u"sheets"_s].toArray(),
               (QJsonArray{u"Özet"_s, u"Stok Açılış"_s, u"Cari Açılış"_s, u"Farklar"_s, u"Pasif Kayıtlar"_s}));
@@ -181,6 +180,99 @@ TEST(ProgramTest, theWorkbookListsWhatWasOpenedAndItsTotalsTieToTheDatabases)
     ASSERT_EQ(entries.size(), 2);
     EXPECT_DOUBLE_EQ(facts[u"debit"_s].toDouble(), entries[0].toDouble());
     EXPECT_DOUBLE_EQ(facts[u"credit"_s].toDouble(), entries[1].toDouble());
+}
+
+// Without a display: the program brings its own offscreen platform.
+TEST(ProgramTest, thePdfReportListsEveryCardByPageAndEndsWithTheSignatures)
+{
+    const korvat::test::TestWorkspace workspace;
+    korvat::test::createCarryOverSource(workspace.sourcePath);
+    korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
+    const QString pdf = workspace.folder.filePath(u"devir raporu.pdf"_s);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name :
+         {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_RUNTIME_DIR"_s})
+        environment.remove(name);
+
+    const ProgramRun run = runProgram(
+        {u"--pdf"_s, pdf, u"--firma"_s, u"Öztürk Gıda Şti."_s, workspace.sourcePath, workspace.targetPath},
+        environment);
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    // No English notes of the toolkit among the Turkish lines.
+    EXPECT_FALSE(run.err.contains(u"XDG_RUNTIME_DIR"_s)) << run.err.toStdString();
+    const QString report = korvat::test::pdfText(pdf);
+    EXPECT_TRUE(report.contains(QRegularExpression(u"Firma / mağaza:\\s+Öztürk Gıda Şti\\."_s)))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QRegularExpression(u"Dönem:\\s+2027 – 2028"_s)));
+    EXPECT_TRUE(
+        report.contains(QRegularExpression(u"Stok değeri \\(miktar × açılış fiyatı\\)\\s+41,25\\s+41,25"_s)));
+    // The stock's values in the value column, right-aligned, as 1.234,50.
+    const QStringList lines = report.split(QLatin1Char('\n'));
+    const QRegularExpression amountAtEnd(u"\\s-?\\d{1,3}(\\.\\d{3})*,\\d\\d$"_s);
+    qsizetype valueEnd = -1;
+    for (const QString& code : {u"ÇY-01"_s, u"PY-02"_s, u"SM-03"_s, u"SU-05"_s}) {
+        const QStringList listed = lines.filter(QRegularExpression(u"^\\s*%1\\s"_s.arg(code)));
+        ASSERT_EQ(listed.size(), 1) << code.toStdString() << report.toStdString();
+        if (code == u"SM-03"_s)
+            continue;  // no price, no value
+        QString line = listed.first();
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        EXPECT_TRUE(line.contains(amountAtEnd)) << line.toStdString();
+        const qsizetype end = line.size();
+        EXPECT_TRUE(valueEnd < 0 || end == valueEnd) << report.toStdString();
+        valueEnd = end;
+    }
+    const QStringList footers = lines.filter(u"Sayfa "_s);
+    ASSERT_FALSE(footers.isEmpty());
+    EXPECT_TRUE(footers.first().contains(u"Sayfa 1 / %1"_s.arg(footers.size()))) << report.toStdString();
+    EXPECT_TRUE(footers.last().contains(u"Sayfa %1 / %1"_s.arg(footers.size())));
+    const qsizetype signatures = report.indexOf(u"Hazırlayan"_s);
+    EXPECT_GT(signatures, report.indexOf(u"Genel toplam"_s));
+    EXPECT_GT(report.indexOf(u"Kontrol Eden"_s), signatures);
+    EXPECT_GT(report.indexOf(u"Onaylayan"_s), report.indexOf(u"Kontrol Eden"_s));
+}
+
+// More than 200 differences of one kind are counted, not listed; the
+// others are listed with their fields' Turkish names. The workbook lists
+// them all, a subtotal after each kind.
+TEST(ProgramTest, thePdfSumsUpAKindOfMoreThanTwoHundredDifferences)
+{
+    const korvat::test::TestWorkspace workspace;
+    korvat::test::createCarryOverSource(workspace.sourcePath);
+    korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
+    {
+        korvat::test::TestDatabase source = korvat::test::TestDatabase::attach(workspace.sourcePath);
+        for (int i = 0; i < 201; ++i)
+            korvat::test::addCard(source, 1000 + i, {{u"STOK_KODU"_s, u"YENI-%1"_s.arg(i)}});
+        korvat::test::TestDatabase target = korvat::test::TestDatabase::attach(workspace.targetPath);
+        target.exec(u"update T_STOK_HAREKET set GIREN = 9 where STOK_ID = ?"_s,
+                    {korvat::test::targetKey(target, u"T_STOK"_s, u"ÇY-01"_s)});
+    }
+    const QString pdf = workspace.folder.filePath(u"rapor.pdf"_s);
+    const QString workbook = workspace.folder.filePath(u"rapor.xlsx"_s);
+
+    const ProgramRun run = runProgram({u"--stok-bakiyesi"_s, u"--pdf"_s, pdf, u"--xlsx"_s, workbook,
+                                       workspace.sourcePath, workspace.targetPath});
+    ASSERT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    const QJsonObject facts = korvat::test::workbookFacts(workbook);
+    ASSERT_FALSE(facts.contains(u"error"_s)) << facts[u"error"_s].toString().toStdString();
+    const QJsonArray subtotals = facts[u"differenceSubtotals"_s].toArray();
+    ASSERT_GE(subtotals.size(), 2) << QJsonDocument(subtotals).toJson().toStdString();
+    EXPECT_EQ(subtotals[0].toArray()[0].toString(), u"Eksik stok kartı"_s);
+    EXPECT_EQ(subtotals[0].toArray()[2].toString(), u"=SUBTOTAL(9,G2:G202)"_s);
+    EXPECT_EQ(subtotals[1].toArray()[1].toDouble(), -1.0) << QJsonDocument(subtotals).toJson().toStdString();
+    const QString report = korvat::test::pdfText(pdf);
+    const qsizetype from = report.indexOf(QRegularExpression(u"\\n\\s*Farklar\\n"_s));
+    const qsizetype to =
+        report.indexOf(QRegularExpression(u"\\n\\s*Aktarılmayan pasif kayıtlar\\s*\\n"_s), from);
+    ASSERT_TRUE(from > 0 && to > from) << report.toStdString();
+    const QString differences = report.mid(from, to - from);
+    EXPECT_TRUE(differences.contains(QRegularExpression(u"Eksik stok kartı\\s+Ara toplam\\s+201 fark"_s)))
+        << differences.toStdString();
+    EXPECT_FALSE(differences.contains(u"YENI-"_s));
+    EXPECT_TRUE(differences.contains(QRegularExpression(u"ÇY-01.*Stok miktarı\\s+10\\s+9\\s+-1"_s)))
+        << differences.toStdString();
 }
 
 TEST(ProgramTest, exitsTwoWithATurkishMessageWhenADatabaseIsMissing)

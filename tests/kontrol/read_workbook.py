@@ -41,6 +41,12 @@ def main(path):
     total = total_row(accounts)
     facts["debit"], facts["credit"] = total[2], total[3]
 
+    differences = formulas["Farklar"]
+    facts["differenceSubtotals"] = [
+        [row[0].value, value_row[6], row[6].value]
+        for row, value_row in zip(differences.iter_rows(min_row=2), book["Farklar"].iter_rows(min_row=2, values_only=True))
+        if row[1].value == "Ara toplam"]
+
     facts["numbersAreNumbers"] = all(numeric(row[4]) and (row[5] is None or numeric(row[5])) for row in cards) and all(
         value is None or numeric(value) for row in accounts if row[0] for value in row[2:4])
     print(json.dumps(facts, ensure_ascii=False))

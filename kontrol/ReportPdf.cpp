@@ -1,0 +1,550 @@
+#include "kontrol/ReportPdf.h"
+
+#include "kontrol/Figures.h"
+#include "kontrol/KontrolError.h"
+#include "kontrol/Summary.h"
+
+#include "data/values/FileFaults.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextLayout>
+
+namespace korvat::kontrol {
+
+namespace {
+
+constexpr int kResolution = 72;  // painter units are points
+constexpr qreal kLine = 10.5;    // a line of the body
+constexpr qreal kPad = 4;        // between a cell's text and the next cell
+constexpr int kMostLines = 3;    // a cell wraps onto at most this many lines
+constexpr qreal kSignatureRow = 30;
+
+enum class Align {
+    Left,
+    Right
+};
+
+struct Column {
+    qreal share;  // of the page's width
+    Align align = Align::Left;
+};
+
+enum class RowStyle {
+    Plain,
+    Subtotal,
+    Total
+};
+
+// The report laid out page by page. Run once without a painter to count the
+// pages, then with one to paint them: both runs break pages alike.
+class Pages {
+public:
+    Pages(QPdfWriter& writer, QPainter* painter, int total, QString footer)
+        : m_writer(writer), m_painter(painter), m_total(total), m_footer(std::move(footer))
+    {
+        QRectF area = writer.pageLayout().paintRect(QPageLayout::Point);
+        m_width = area.width();
+        m_bottom = area.height() - 2 * kLine;
+        m_pageHeight = area.height();
+        const auto font = [](int pixels, bool bold) {
+            QFont font(QStringLiteral("Liberation Sans"));
+            font.setPixelSize(pixels);
+            font.setBold(bold);
+            return font;
+        };
+        m_body = font(8, false);
+        m_bold = font(8, true);
+        m_heading = font(11, true);
+        m_title = font(15, true);
+    }
+
+    int page() const { return m_page; }
+
+    void title(const QString& text)
+    {
+        draw(m_title, QRectF(0, m_y, m_width, 20), Align::Left, text);
+        m_y += 26;
+    }
+
+    // A section's title, kept on one page with what follows it.
+    void heading(const QString& text, qreal keepWith = 3 * kLine)
+    {
+        m_y += kLine / 2;
+        ensure(16 + keepWith);
+        draw(m_heading, QRectF(0, m_y, m_width, 14), Align::Left, text);
+        m_y += 16;
+    }
+
+    // A label and its value beside it, the value wrapped where it is long.
+    void field(const QString& label, const QString& value)
+    {
+        constexpr qreal labelWidth = 150;
+        const QStringList lines = wrapped(value, m_body, m_width - labelWidth);
+        ensure(qreal(lines.size()) * kLine);
+        draw(m_bold, QRectF(0, m_y, labelWidth, kLine), Align::Left, label + QLatin1Char(':'));
+        for (const QString& line : lines) {
+            draw(m_body, QRectF(labelWidth, m_y, m_width - labelWidth, kLine), Align::Left, line);
+            m_y += kLine;
+        }
+    }
+
+    void note(const QString& text, bool bold = false)
+    {
+        const QFont& font = bold ? m_bold : m_body;
+        for (const QString& line : wrapped(text, font, m_width)) {
+            ensure(kLine);
+            draw(font, QRectF(0, m_y, m_width, kLine), Align::Left, line);
+            m_y += kLine;
+        }
+    }
+
+    void gap(qreal height = kLine) { m_y += height; }
+
+    // A table: its header now and again on every page it goes on to.
+    void table(std::vector<Column> columns, QStringList titles)
+    {
+        m_columns = std::move(columns);
+        m_titles = std::move(titles);
+        ensure(rowHeight(m_bold, m_titles) + 2 * kLine);
+        paintHeader();
+    }
+
+    void row(const QStringList& cells, RowStyle style = RowStyle::Plain)
+    {
+        const QFont& font = style == RowStyle::Plain ? m_body : m_bold;
+        const std::vector<QStringList> lines = cellLines(font, cells);
+        const qreal height = heightOf(lines);
+        if (m_y + height > m_bottom)
+            breakPage();
+        if (m_painter && style != RowStyle::Plain)
+            m_painter->fillRect(QRectF(0, m_y, m_width, height),
+                                style == RowStyle::Total ? QColor(225, 225, 225) : QColor(242, 242, 242));
+        paintCells(font, lines);
+        m_y += height;
+        rule(style == RowStyle::Total ? Qt::darkGray : Qt::lightGray, m_y);
+    }
+
+    void endTable()
+    {
+        m_columns.clear();
+        m_titles.clear();
+        m_y += kLine / 2;
+    }
+
+    // Who prepared the report, who checked it and who approved it sign
+    // here, the block whole on one page.
+    void signatures()
+    {
+        m_y += kLine;
+        ensure(2 * kLine + 3 * kSignatureRow);
+        m_columns = {{0.22}, {0.34}, {0.18}, {0.26}};
+        m_titles = signatureColumns();
+        paintHeader();
+        for (const QString& role : signatureRoles()) {
+            draw(m_bold, QRectF(kPad / 2, m_y, m_width * m_columns[0].share, kSignatureRow), Align::Left,
+                 role);
+            m_y += kSignatureRow;
+            rule(Qt::gray, m_y);
+        }
+        m_columns.clear();
+    }
+
+    // The last page's footer.
+    void finish() { paintFooter(); }
+
+private:
+    void ensure(qreal height)
+    {
+        if (m_y + height > m_bottom && m_y > 0)
+            breakPage();
+    }
+
+    void breakPage()
+    {
+        paintFooter();
+        if (m_painter)
+            m_writer.newPage();
+        ++m_page;
+        m_y = 0;
+        if (!m_columns.empty())
+            paintHeader();
+    }
+
+    void paintHeader()
+    {
+        const std::vector<QStringList> lines = cellLines(m_bold, m_titles);
+        const qreal height = heightOf(lines);
+        if (m_painter)
+            m_painter->fillRect(QRectF(0, m_y, m_width, height), QColor(215, 215, 215));
+        paintCells(m_bold, lines);
+        m_y += height;
+        rule(Qt::black, m_y);
+    }
+
+    void paintFooter()
+    {
+        const QRectF line(0, m_pageHeight - kLine, m_width, kLine);
+        draw(m_body, line, Align::Left, m_footer);
+        draw(m_body, line, Align::Right, QStringLiteral("Sayfa %1 / %2").arg(m_page).arg(m_total));
+    }
+
+    std::vector<QStringList> cellLines(const QFont& font, const QStringList& cells) const
+    {
+        std::vector<QStringList> lines;
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            lines.push_back(wrapped(cells.value(qsizetype(i)), font, m_columns[i].share * m_width - kPad));
+        return lines;
+    }
+
+    static qreal heightOf(const std::vector<QStringList>& lines)
+    {
+        qsizetype most = 1;
+        for (const QStringList& cell : lines)
+            most = std::max(most, cell.size());
+        return qreal(most) * kLine + 2;
+    }
+
+    qreal rowHeight(const QFont& font, const QStringList& cells) const
+    {
+        return heightOf(cellLines(font, cells));
+    }
+
+    void paintCells(const QFont& font, const std::vector<QStringList>& lines)
+    {
+        qreal x = 0;
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            const qreal width = m_columns[i].share * m_width;
+            qreal y = m_y + 1;
+            for (const QString& line : lines[i]) {
+                draw(font, QRectF(x + kPad / 2, y, width - kPad, kLine), m_columns[i].align, line);
+                y += kLine;
+            }
+            x += width;
+        }
+    }
+
+    // The text in lines no wider than `width`, broken between words where
+    // it can be and within a word where it must; past the last line allowed
+    // it is cut with "…".
+    QStringList wrapped(const QString& text, const QFont& font, qreal width) const
+    {
+        if (text.isEmpty())
+            return {QString()};
+        QTextLayout layout(text, font, &m_writer);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList lines;
+        int restFrom = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (lines.size() == kMostLines - 1)
+                restFrom = line.textStart();
+            lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (lines.size() > kMostLines) {
+            lines = lines.mid(0, kMostLines - 1);
+            lines << QFontMetricsF(font, &m_writer).elidedText(text.mid(restFrom), Qt::ElideRight, width);
+        }
+        return lines;
+    }
+
+    void draw(const QFont& font, const QRectF& rect, Align align, const QString& text)
+    {
+        if (!m_painter || text.isEmpty())
+            return;
+        m_painter->setFont(font);
+        m_painter->drawText(rect, (align == Align::Right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                            text);
+    }
+
+    void rule(const QColor& color, qreal y)
+    {
+        if (!m_painter)
+            return;
+        m_painter->setPen(QPen(color, 0.4));
+        m_painter->drawLine(QPointF(0, y), QPointF(m_width, y));
+        m_painter->setPen(Qt::black);
+    }
+
+    QPdfWriter& m_writer;
+    QPainter* m_painter;
+    int m_total;
+    QString m_footer;
+    qreal m_width = 0, m_bottom = 0, m_pageHeight = 0;
+    QFont m_body, m_bold, m_heading, m_title;
+    qreal m_y = 0;
+    int m_page = 1;
+    std::vector<Column> m_columns;
+    QStringList m_titles;
+};
+
+QString amount(double value)
+{
+    return amountText(value, reportLocale());
+}
+
+QString amount(const ExactSum& sum)
+{
+    return amountText(sum, reportLocale());
+}
+
+QString quantity(double value)
+{
+    return quantityText(value, reportLocale());
+}
+
+QString quantity(const ExactSum& sum)
+{
+    return quantityText(sum, reportLocale());
+}
+
+// How a difference's values read: a card's stock a quantity, the movements'
+// and balances' figures amounts, anything else as the check wrote it.
+enum class Measure {
+    Text,
+    Amount,
+    Quantity
+};
+
+Measure measureOf(const Difference& difference)
+{
+    const QString& field = difference.field;
+    if (field == QLatin1String("GIREN") && difference.area == Area::Cards)
+        return Measure::Quantity;
+    for (const char* amountField : {"GIREN", "CIKAN", "BAKIYE", "FIYAT"})
+        if (field == QLatin1String(amountField))
+            return Measure::Amount;
+    return Measure::Text;
+}
+
+// Any number of a text field (a movement's type) is shown as an amount, as the workbook does.
+QString measured(double value, Measure measure)
+{
+    return measure == Measure::Quantity ? quantity(value) : amount(value);
+}
+
+QString valueText(const QString& text, Measure measure)
+{
+    const std::optional<double> number = measure == Measure::Text ? std::nullopt : numberIn(text);
+    return number ? measured(*number, measure) : text;
+}
+
+void paintHead(Pages& pages, const ReportHead& head, const Outcome& outcome, bool pendingUnseen)
+{
+    const Totals& totals = outcome.totals;
+    pages.title(reportTitle());
+    for (const HeadLine& line : headLines(head, outcome))
+        pages.field(line.label, line.value);
+    pages.field(QStringLiteral("Aktarılmayan pasif kayıtlar"), inactiveText(totals));
+    pages.field(QStringLiteral("Hedefte kaynakta olmayan kayıtlar"),
+                QStringLiteral("%1 grup, %2 stok kartı, %3 cari hesap")
+                    .arg(totals.groups.targetOnly)
+                    .arg(totals.cards.targetOnly)
+                    .arg(totals.accounts.targetOnly));
+    pages.field(QStringLiteral("Sonuç"), resultText(outcome));
+    if (pendingUnseen)
+        pages.note(QStringLiteral("Hedefte henüz kaydedilmemiş satırlar vardı; kontrol onları görmedi."),
+                   true);
+}
+
+void paintSummary(Pages& pages, const Outcome& outcome)
+{
+    const std::vector<Column> columns = {
+        {0.43}, {0.19, Align::Right}, {0.19, Align::Right}, {0.19, Align::Right}};
+    pages.heading(QStringLiteral("Özet"));
+    pages.table(columns,
+                {QString(), QStringLiteral("Kaynak"), QStringLiteral("Hedef"), QStringLiteral("Fark")});
+    // Quantities of different units are never added: they come per unit below.
+    const QString mixedStock = QStringLiteral("Stok miktarı toplamı");
+    const QString expectedStock = QStringLiteral("Beklenen stok açılış miktarı");
+    for (const SummaryLine& line : summaryLines(outcome.totals, reportLocale())) {
+        if (line.label == mixedStock)
+            continue;
+        pages.row({line.label, line.source, line.target, line.difference},
+                  line.differs ? RowStyle::Subtotal : RowStyle::Plain);
+        if (line.label == expectedStock) {
+            const Listing& listing = outcome.listing;
+            pages.row({QStringLiteral("Stok değeri (miktar × açılış fiyatı)"), amount(listing.sourceValue),
+                       amount(listing.targetValue), amount(listing.targetValue - listing.sourceValue)});
+        }
+    }
+    pages.endTable();
+
+    pages.heading(QStringLiteral("Birimlere göre stok miktarları"));
+    pages.table(columns, unitColumns());
+    for (const auto& [unit, quantities] : outcome.listing.unitQuantities)
+        pages.row({unitName(unit), quantity(quantities.source), quantity(quantities.target),
+                   quantity(quantities.target - quantities.source)});
+    pages.endTable();
+}
+
+void paintCards(Pages& pages, const Listing& listing)
+{
+    pages.heading(QStringLiteral("Stok açılış listesi"));
+    pages.table(
+        {{0.13}, {0.27}, {0.15}, {0.07}, {0.11, Align::Right}, {0.12, Align::Right}, {0.15, Align::Right}},
+        stockListingColumns());
+    ExactSum total;
+    for (std::size_t at = 0; at < listing.cards.size();) {
+        const QString& group = listing.cards[at].group;
+        ExactSum groupValue;
+        for (; at < listing.cards.size() && listing.cards[at].group == group; ++at) {
+            const CardLine& card = listing.cards[at];
+            QString price, value;
+            if (card.price) {
+                price = amount(*card.price);
+                value = amount(card.quantity * *card.price);
+                groupValue.add(card.quantity * *card.price);
+                total.add(card.quantity * *card.price);
+            }
+            pages.row({card.code, card.name, card.group, card.unit, quantity(card.quantity), price, value});
+        }
+        pages.row({QString(), QStringLiteral("Ara toplam"), group, QString(), QString(), QString(),
+                   amount(groupValue)},
+                  RowStyle::Subtotal);
+    }
+    pages.row({QString(), QStringLiteral("Genel toplam"), QString(), QString(), QString(), QString(),
+               amount(total)},
+              RowStyle::Total);
+    pages.endTable();
+}
+
+void paintAccounts(Pages& pages, const Listing& listing)
+{
+    pages.heading(QStringLiteral("Cari açılış listesi"));
+    pages.table({{0.18}, {0.46}, {0.18, Align::Right}, {0.18, Align::Right}}, accountListingColumns());
+    ExactSum debit, credit;
+    for (const AccountLine& account : listing.accounts) {
+        if (account.debit)
+            debit.add(*account.debit);
+        if (account.credit)
+            credit.add(*account.credit);
+        pages.row({account.code, account.name, account.debit ? amount(*account.debit) : QString(),
+                   account.credit ? amount(*account.credit) : QString()});
+    }
+    pages.row({QString(), QStringLiteral("Genel toplam"), amount(debit), amount(credit)}, RowStyle::Total);
+    pages.endTable();
+}
+
+void paintDifferences(Pages& pages, const Outcome& outcome)
+{
+    pages.heading(QStringLiteral("Farklar"));
+    if (outcome.differences.empty()) {
+        pages.note(QStringLiteral("Fark yok: hedef kaynakla uyumlu."));
+        return;
+    }
+    pages.table(
+        {{0.17}, {0.11}, {0.19}, {0.11}, {0.14, Align::Right}, {0.14, Align::Right}, {0.14, Align::Right}},
+        differenceColumns());
+    bool summarised = false;
+    for (const DifferenceGroup& group : differencesByKind(outcome.differences)) {
+        const bool listed = group.rows.size() <= std::size_t(kListedDifferences);
+        ExactSum sources, targets, amounts;
+        std::optional<Measure> measure;  // of every row with an amount; none where they mix
+        bool anyAmount = false, mixed = false;
+        QString field = fieldLabel(group.rows.front()->area, group.rows.front()->field);  // of all, if one
+        for (const Difference* difference : group.rows) {
+            if (fieldLabel(difference->area, difference->field) != field)
+                field.clear();
+            const Measure rowMeasure = measureOf(*difference);
+            const std::optional<double> change = differenceAmount(*difference);
+            if (change) {
+                amounts.add(*change);
+                sources.add(*numberIn(difference->sourceValue));
+                targets.add(*numberIn(difference->targetValue));
+                mixed = mixed || (anyAmount && measure != rowMeasure);
+                measure = rowMeasure;
+                anyAmount = true;
+            }
+            if (listed)
+                pages.row({group.label, difference->code, difference->name,
+                           fieldLabel(difference->area, difference->field),
+                           valueText(difference->sourceValue, rowMeasure),
+                           valueText(difference->targetValue, rowMeasure),
+                           change ? measured(*change, rowMeasure) : QString()});
+        }
+        summarised = summarised || !listed;
+        // Kilograms and liras are not added together: a kind holding both has no sum.
+        const auto sum = [&](const ExactSum& figure) {
+            return anyAmount && !mixed ? (*measure == Measure::Quantity ? quantity(figure) : amount(figure))
+                                       : QString();
+        };
+        const QString count = listed
+                                  ? QStringLiteral("%1 fark").arg(group.rows.size())
+                                  : QStringLiteral("%1 fark (tek tek listelenmedi)").arg(group.rows.size());
+        pages.row({group.label, QStringLiteral("Ara toplam"), count, listed ? QString() : field,
+                   listed ? QString() : sum(sources), listed ? QString() : sum(targets), sum(amounts)},
+                  RowStyle::Subtotal);
+    }
+    pages.row({QString(), QStringLiteral("Genel toplam"),
+               QStringLiteral("%1 fark").arg(outcome.differences.size())},
+              RowStyle::Total);
+    pages.endTable();
+    if (summarised)
+        pages.note(QStringLiteral("%1 farktan çok olan türler tek tek listelenmedi: sayıları ve tutarları "
+                                  "verildi; hepsi Excel raporunda ve CSV dosyasındadır.")
+                       .arg(kListedDifferences));
+}
+
+void paintLeftBehind(Pages& pages, const Listing& listing)
+{
+    pages.heading(QStringLiteral("Aktarılmayan pasif kayıtlar"));
+    if (listing.leftBehind.empty()) {
+        pages.note(QStringLiteral("Pasif kayıt yok."));
+        return;
+    }
+    pages.table({{0.16}, {0.16}, {0.48}, {0.20, Align::Right}}, leftBehindColumns());
+    for (const LeftBehindLine& row : listing.leftBehind)
+        pages.row({leftBehindKind(row.area), row.code, row.name,
+                   row.area == Area::Cards ? quantity(row.amount) : amount(row.amount)});
+    pages.endTable();
+}
+
+void paintReport(Pages& pages, const ReportHead& head, const Outcome& outcome, bool pendingUnseen)
+{
+    paintHead(pages, head, outcome, pendingUnseen);
+    paintSummary(pages, outcome);
+    paintCards(pages, outcome.listing);
+    paintAccounts(pages, outcome.listing);
+    paintDifferences(pages, outcome);
+    paintLeftBehind(pages, outcome.listing);
+    pages.signatures();
+    pages.finish();
+}
+
+}  // namespace
+
+void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& outcome, bool pendingUnseen)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw KontrolError(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(path, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kResolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter));
+        writer.setTitle(QStringLiteral("%1 – %2").arg(reportTitle(), head.company));
+        writer.setCreator(QStringLiteral("Korvat Devir"));
+        const QString footer =
+            QStringLiteral("%1 · %2 · %3").arg(head.company, reportTitle(), periodText(outcome));
+        Pages counting(writer, nullptr, 0, footer);
+        paintReport(counting, head, outcome, pendingUnseen);
+        QPainter painter(&writer);
+        Pages pages(writer, &painter, counting.page(), footer);
+        paintReport(pages, head, outcome, pendingUnseen);
+    }
+    if (const QString failure = commitWhole(file, QStringLiteral("PDF dosyası %1").arg(path));
+        !failure.isEmpty())
+        throw KontrolError(failure);
+}
+
+}  // namespace korvat::kontrol

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "kontrol/Reconciliation.h"
+#include "kontrol/ReportTexts.h"
+
+#include <QString>
+
+namespace korvat::kontrol {
+
+// The carry-over's report as an A4 PDF an accountant files, with the same
+// content as the workbook: the head, the summary with the stock's value and
+// its quantities per unit, every carried card by group with subtotals,
+// every carried account, the differences by kind with subtotals (a kind of
+// more than `kListedDifferences` rows summed up rather than listed), the
+// rows left behind, and the signature lines; "Sayfa n / N" on every page.
+// Needs a QGuiApplication. The file is written whole or not at all; throws
+// KontrolError when it cannot be written.
+void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& outcome,
+                    bool pendingUnseen = false);
+
+constexpr int kListedDifferences = 200;
+
+}  // namespace korvat::kontrol

@@ -1,0 +1,174 @@
+#include "kontrol/ReportTexts.h"
+
+#include "kontrol/Options.h"
+#include "kontrol/Report.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace korvat::kontrol {
+
+QString companyName(const QString& given, const QString& targetPath)
+{
+    return given.trimmed().isEmpty() ? QFileInfo(targetPath).completeBaseName() : given.trimmed();
+}
+
+QString reportTitle()
+{
+    return QStringLiteral("Devir Raporu");
+}
+
+QString periodText(const Outcome& outcome)
+{
+    return outcome.date ? QStringLiteral("%1 – %2").arg(outcome.date->year()).arg(outcome.date->year() + 1)
+                        : QStringLiteral("bilinmiyor");
+}
+
+std::vector<HeadLine> headLines(const ReportHead& head, const Outcome& outcome)
+{
+    const std::optional<QDate>& date = outcome.date;
+    return {
+        {QStringLiteral("Firma / mağaza"), head.company, std::nullopt},
+        {QStringLiteral("Dönem"), periodText(outcome), std::nullopt},
+        {QStringLiteral("Devir tarihi"),
+         date ? date->toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("bulunamadı"),
+         date ? std::optional<QDateTime>(date->startOfDay()) : std::nullopt, true},
+        {QStringLiteral("Kaynak veritabanı"), head.source, std::nullopt},
+        {QStringLiteral("Hedef veritabanı"), head.target, std::nullopt},
+        {QStringLiteral("Stok açılış hareketleri"),
+         stockOptionsText(outcome.stockEntries, outcome.optionsOrigin), std::nullopt},
+        {QStringLiteral("Program sürümü"), versionText().trimmed(), std::nullopt},
+        {QStringLiteral("Rapor tarihi"), head.made.toString(QStringLiteral("dd.MM.yyyy HH:mm")), head.made},
+    };
+}
+
+QString fieldLabel(Area area, const QString& field)
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("CIKAN"), QStringLiteral("Alacak")},
+        {QStringLiteral("BAKIYE"), QStringLiteral("Bakiye")},
+        {QStringLiteral("FIYAT"), QStringLiteral("Fiyat")},
+        {QStringLiteral("TARIH"), QStringLiteral("Tarih")},
+        {QStringLiteral("TURU_ID"), QStringLiteral("Hareket türü")},
+        {QStringLiteral("KAYIT_ID"), QStringLiteral("Kayıt no")},
+        {QStringLiteral("AKTIFLIK"), QStringLiteral("Aktiflik")},
+        {QStringLiteral("STOK_KODU"), QStringLiteral("Stok kodu")},
+        {QStringLiteral("STOK_ADI"), QStringLiteral("Stok adı")},
+        {QStringLiteral("CARI_KODU"), QStringLiteral("Cari kodu")},
+        {QStringLiteral("CARI_ADI"), QStringLiteral("Cari adı")},
+        {QStringLiteral("GRUBU"), QStringLiteral("Grup")},
+        {QStringLiteral("BIRIM"), QStringLiteral("Birim")},
+    };
+    if (field == QLatin1String("GIREN"))
+        return area == Area::Cards ? QStringLiteral("Stok miktarı") : QStringLiteral("Borç");
+    return labels.value(field, field);
+}
+
+std::optional<double> numberIn(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<double> differenceAmount(const Difference& difference)
+{
+    const std::optional<double> source = numberIn(difference.sourceValue);
+    const std::optional<double> target = numberIn(difference.targetValue);
+    if (!source || !target)
+        return std::nullopt;
+    return *target - *source;
+}
+
+std::vector<DifferenceGroup> differencesByKind(const std::vector<Difference>& differences)
+{
+    std::vector<DifferenceGroup> groups;
+    QHash<QString, std::size_t> at;
+    for (const Difference& difference : differences) {
+        const QString label = differenceLabel(difference.kind, difference.area);
+        auto found = at.constFind(label);
+        if (found == at.cend()) {
+            found = at.insert(label, groups.size());
+            groups.push_back({label, {}});
+        }
+        groups[*found].rows.push_back(&difference);
+    }
+    return groups;
+}
+
+QStringList stockListingColumns()
+{
+    return {QStringLiteral("Stok kodu"), QStringLiteral("Stok adı"), QStringLiteral("Grup"),
+            QStringLiteral("Birim"),     QStringLiteral("Miktar"),   QStringLiteral("Açılış fiyatı"),
+            QStringLiteral("Değer")};
+}
+
+QStringList accountListingColumns()
+{
+    return {QStringLiteral("Cari kodu"), QStringLiteral("Cari adı"), QStringLiteral("Açılış borç"),
+            QStringLiteral("Açılış alacak")};
+}
+
+QStringList differenceColumns()
+{
+    return {QStringLiteral("Fark türü"),  QStringLiteral("Kod"),           QStringLiteral("Ad"),
+            QStringLiteral("Alan"),       QStringLiteral("Kaynak değeri"), QStringLiteral("Hedef değeri"),
+            QStringLiteral("Fark tutarı")};
+}
+
+QStringList leftBehindColumns()
+{
+    return {QStringLiteral("Tür"), QStringLiteral("Kod"), QStringLiteral("Ad"),
+            QStringLiteral("Stok miktarı / bakiye")};
+}
+
+QStringList unitColumns()
+{
+    return {QStringLiteral("Birim"), QStringLiteral("Kaynak stok miktarı"),
+            QStringLiteral("Hedef açılış miktarı"), QStringLiteral("Fark")};
+}
+
+QString unitName(const QString& unit)
+{
+    return unit.isEmpty() ? QStringLiteral("(birim yok)") : unit;
+}
+
+QString leftBehindKind(Area area)
+{
+    return area == Area::Cards ? QStringLiteral("Stok kartı") : QStringLiteral("Cari hesap");
+}
+
+QString inactiveText(const Totals& totals)
+{
+    return QStringLiteral("%1 stok kartı, %2 cari hesap")
+        .arg(totals.inactiveCards)
+        .arg(totals.inactiveAccounts);
+}
+
+QString resultText(const Outcome& outcome)
+{
+    return outcome.differences.empty() ? QStringLiteral("hedef kaynakla uyumlu")
+                                       : QStringLiteral("%1 fark bulundu").arg(outcome.differences.size());
+}
+
+QStringList signatureColumns()
+{
+    return {QString(), QStringLiteral("Adı soyadı"), QStringLiteral("Tarih"), QStringLiteral("İmza")};
+}
+
+const QStringList& signatureRoles()
+{
+    static const QStringList roles = {QStringLiteral("Hazırlayan"), QStringLiteral("Kontrol Eden"),
+                                      QStringLiteral("Onaylayan")};
+    return roles;
+}
+
+const QLocale& reportLocale()
+{
+    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    return turkish;
+}
+
+}  // namespace korvat::kontrol

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "kontrol/Reconciliation.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace korvat::kontrol {
+
+// What the report's head names besides the check's own figures.
+struct ReportHead {
+    QString company;  // the target file's name where none is given
+    QString source;
+    QString target;
+    QDateTime made = QDateTime::currentDateTime();
+};
+
+// The company a report names: the one given, else the target file's base name.
+QString companyName(const QString& given, const QString& targetPath);
+
+// The texts and groupings the report's workbook and its PDF share, so both
+// forms say the same in the same words.
+QString reportTitle();
+
+// The carry-over date's year and the next ("2026 – 2027").
+QString periodText(const Outcome& outcome);
+
+// One line of the report's head. The carry-over date and the time the report
+// was made are dates a workbook keeps as dates; `when` holds them.
+struct HeadLine {
+    QString label;
+    QString value;
+    std::optional<QDateTime> when;
+    bool dateOnly = false;
+};
+// Company, period (the carry-over's year and the next), carry-over date,
+// both databases, the stock entry options and where they came from, the
+// program's version, when the report was made.
+std::vector<HeadLine> headLines(const ReportHead& head, const Outcome& outcome);
+
+// A difference's field in Turkish ("Stok miktarı" for a card's GIREN).
+QString fieldLabel(Area area, const QString& field);
+// A difference's value as the check wrote it (decimal comma), as a number.
+std::optional<double> numberIn(const QString& text);
+// The target's value less the source's, where both are numbers.
+std::optional<double> differenceAmount(const Difference& difference);
+
+// The differences of one kind, in the order the check found them.
+struct DifferenceGroup {
+    QString label;
+    std::vector<const Difference*> rows;
+};
+// Every kind in the order it first comes.
+std::vector<DifferenceGroup> differencesByKind(const std::vector<Difference>& differences);
+
+// The tables' column titles.
+QStringList stockListingColumns();
+QStringList accountListingColumns();
+QStringList differenceColumns();
+QStringList leftBehindColumns();
+QStringList unitColumns();
+QString unitName(const QString& unit);  // "(birim yok)" for none
+QString leftBehindKind(Area area);
+QString inactiveText(const Totals& totals);
+QString resultText(const Outcome& outcome);
+
+// The signature block's columns and its roles, in the order they sign.
+QStringList signatureColumns();
+const QStringList& signatureRoles();
+
+// Amounts and quantities as a Turkish accountant writes them (1.234,50),
+// whatever the machine's locale.
+const QLocale& reportLocale();
+
+}  // namespace korvat::kontrol
