@@ -7,12 +7,15 @@
 #include "data/values/FileFaults.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextLayout>
+
+#include <map>
 
 namespace korvat::kontrol {
 
@@ -38,6 +41,37 @@ enum class RowStyle {
     Plain,
     Subtotal,
     Total
+};
+
+// Widths of texts in one font, from the advances of their characters: a
+// text that plainly fits its cell needs no layout to say so, and a report
+// of a large carry-over has hundreds of thousands of cells.
+class TextWidths {
+public:
+    TextWidths(const QFont& font, QPaintDevice* device) : m_metrics(font, device) { }
+
+    // At most the text's width (kerning only narrows Latin texts).
+    qreal estimate(const QString& text)
+    {
+        qreal width = 0;
+        for (const QChar c : text) {
+            auto known = m_advances.constFind(c.unicode());
+            if (known == m_advances.cend())
+                known = m_advances.insert(c.unicode(), m_metrics.horizontalAdvance(c));
+            width += *known;
+        }
+        return width;
+    }
+    qreal exact(const QString& text) const { return m_metrics.horizontalAdvance(text); }
+    // The baseline that centres a line of the font in a box of `height`.
+    qreal baseline(qreal top, qreal height) const
+    {
+        return top + (height + m_metrics.ascent() - m_metrics.descent()) / 2;
+    }
+
+private:
+    QFontMetricsF m_metrics;
+    QHash<char16_t, qreal> m_advances;
 };
 
 // The report laid out page by page. Run once without a painter to count the
@@ -235,6 +269,9 @@ private:
     {
         if (text.isEmpty())
             return {QString()};
+        // A small margin keeps a text that only just fits on the layout's path.
+        if (!text.contains(QLatin1Char('\n')) && widths(font).estimate(text) <= width - 1)
+            return {text.trimmed()};
         QTextLayout layout(text, font, &m_writer);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -260,9 +297,20 @@ private:
     {
         if (!m_painter || text.isEmpty())
             return;
-        m_painter->setFont(font);
-        m_painter->drawText(rect, (align == Align::Right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                            text);
+        if (m_painter->font() != font)
+            m_painter->setFont(font);
+        // Drawn at a point: a rectangle would lay the text out once more.
+        TextWidths& measure = widths(font);
+        const qreal x = align == Align::Right ? rect.right() - measure.exact(text) : rect.left();
+        m_painter->drawText(QPointF(x, measure.baseline(rect.top(), rect.height())), text);
+    }
+
+    TextWidths& widths(const QFont& font) const
+    {
+        auto known = m_widths.find(&font);
+        if (known == m_widths.end())
+            known = m_widths.try_emplace(&font, font, &m_writer).first;
+        return known->second;
     }
 
     void rule(const QColor& color, qreal y)
@@ -284,6 +332,8 @@ private:
     int m_page = 1;
     std::vector<Column> m_columns;
     QStringList m_titles;
+    // By the fonts above, which live as long as the pages.
+    mutable std::map<const QFont*, TextWidths> m_widths;
 };
 
 QString amount(double value)
