@@ -90,6 +90,26 @@ std::optional<FileFaultReport> fileFaultOf(const ISC_STATUS* status)
     return std::nullopt;
 }
 
+// What to check where the server refuses this computer's client settings;
+// empty for any other error.
+QString refusedClientSettingLine(const ISC_STATUS* status)
+{
+    if (ClientLibrary::statusContains(status, isc_wirecrypt_incompatible))
+        return QStringLiteral(
+            "Sunucu bu bilgisayarın bağlantı şifreleme ayarını kabul etmiyor: bu bilgisayardaki "
+            "firebird.conf dosyasının WireCrypt ayarını sunucununkiyle uyumlu yapın (biri Required iken "
+            "öteki Disabled olamaz).");
+    // The server tells no more than that a login failed, in its own log; a
+    // wrong password is isc_login, so this is nearly always a login method
+    // of the client's that the server does not take.
+    if (ClientLibrary::statusContains(status, isc_login_error))
+        return QStringLiteral(
+            "Sunucu bu bilgisayarın giriş yöntemini kabul etmiyor: bu bilgisayardaki firebird.conf "
+            "dosyasının AuthClient ayarı, sunucunun AuthServer ayarındaki yöntemlerden birini (örneğin Srp) "
+            "içermeli; ayrıntısı sunucunun firebird.log dosyasında.");
+    return {};
+}
+
 [[noreturn]] void throwFileFault(const FileFaultReport& report, const QString& serverText, long sqlCode,
                                  long engineCode)
 {
@@ -272,6 +292,8 @@ void ClientLibrary::check(const ISC_STATUS* status) const
 
     if (const std::optional<FileFaultReport> fault = fileFaultOf(status))
         throwFileFault(*fault, text, sqlCode, engineCode);
+    if (const QString refused = refusedClientSettingLine(status); !refused.isEmpty())
+        throw ClientSettingRefusedError(refused + QStringLiteral("\r\n") + text, sqlCode, engineCode);
     if (sqlCode == noPermissionSqlCode)
         throw NoPermissionError(text, sqlCode, engineCode);
     if (engineCode == isc_login)

@@ -95,6 +95,17 @@ public:
     const char* typeName() const noexcept override { return "LoginRefusedError"; }
 };
 
+// The server refuses a setting of this computer's Firebird client (its
+// firebird.conf): the login methods or the wire encryption. The message
+// starts with a Turkish line that says which setting to check on which side;
+// the server's own lines follow it after "\r\n". Another password would not
+// help, so it is no LoginRefusedError.
+class ClientSettingRefusedError : public ServerError {
+public:
+    using ServerError::ServerError;
+    const char* typeName() const noexcept override { return "ClientSettingRefusedError"; }
+};
+
 // A local file of an on-disk structure that this engine does not read (one
 // made by an older Firebird), which no server on this machine opened either.
 // The message tells the operator, in Turkish, what the file is and what to do.

@@ -206,6 +206,29 @@ private slots:
         }
     }
 
+    // A target of Firebird 4's structure, this computer's file reached
+    // through that server on the settings' local server port.
+    void aBackupThroughTheFirebird4ServiceNotesItAndIsRestoredThroughIt()
+    {
+        FIREBIRD4_SERVER_OR_QSKIP(server);
+        const QString remote = server->createDatabase(u"geri4.fdb"_s);
+        addGroup(TestDatabase::attach(remote), 1);
+        const QString file = server->databasePath(u"geri4.fdb"_s);
+        w->settings.localServerPort = server->port();
+        Tdm& module = attach(file);
+        const QString backup = backUp(module);
+        QCOMPARE(firebirdRelease(backupNoteOf(backup).serverVersion), u"4.0"_s);
+        writeAfterTheBackup(module);
+
+        QCOMPARE(restoreTarget(module.IBDatabase2, backup).groups, 1);
+        QVERIFY(module.IBDatabase2.connected());
+        module.IBDatabase2.setConnected(false);
+        TestDatabase restored = TestDatabase::attach(remote);
+        QCOMPARE(restored.query(u"select GRUBU_ID from T_GRUBU"_s), (QList<QVariantList>{{1}}));
+        QCOMPARE(restored.scalar(u"select MON$ODS_MAJOR from MON$DATABASE"_s).toInt(), 13);
+        QVERIFY(nothingLeftBeside(file));
+    }
+
     void aBackupMadeByAnotherFirebirdIsRefusedAndChangesNothing()
     {
         addGroup(w->createTarget(), 1);

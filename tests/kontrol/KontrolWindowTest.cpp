@@ -58,6 +58,11 @@ private:
         return out;
     }
 
+    static int odsOf(const QString& database)
+    {
+        return TestDatabase::attach(database).scalar(u"select MON$ODS_MAJOR from MON$DATABASE"_s).toInt();
+    }
+
     // Presses "Kontrol" and hands its dialog to `inspect`, as the operator
     // sees it; `answers` queues the answers of the dialogs opened from it.
     void check(const std::function<void(KontrolDialog&)>& inspect, const std::function<void()>& answers = {})
@@ -487,6 +492,30 @@ private slots:
         }
         const QString out = carryAndCheck();
         QVERIFY2(out.contains(h->window->transferDate().toString(u"dd.MM.yyyy"_s)), qPrintable(out));
+    }
+
+    // Between the on-disk structures of Firebird 3 (12, a file of this
+    // engine's) and Firebird 4 (13, made and served by a Firebird 4 server),
+    // either way round.
+    void aFirebird3SourceCarriedIntoAFirebird4TargetChecksClean()
+    {
+        FIREBIRD4_SERVER_OR_QSKIP(server);
+        korvat::test::createCarryOverSource(h->sourcePath);
+        h->targetPath = server->createDatabase(u"hedef4.fdb"_s);
+        QCOMPARE(odsOf(h->targetPath), 13);
+        QCOMPARE(odsOf(h->sourcePath), 12);
+        carryAndCheck();
+    }
+
+    void aFirebird4SourceCarriedIntoAFirebird3TargetChecksClean()
+    {
+        FIREBIRD4_SERVER_OR_QSKIP(server);
+        h->sourcePath = server->unusedRemoteName(u"kaynak4.fdb"_s);
+        korvat::test::createCarryOverSource(h->sourcePath);
+        h->createTarget().detach();
+        QCOMPARE(odsOf(h->sourcePath), 13);
+        QCOMPARE(odsOf(h->targetPath), 12);
+        carryAndCheck();
     }
 
     // Only the columns a carry-over writes are the check's business.

@@ -385,6 +385,57 @@ TEST(ProgramTest, exitsTwoSendingATargetOfANewerStructureToItsServer)
     EXPECT_FALSE(run.err.contains(u"gbak"_s)) << run.err.toStdString();
 }
 
+TEST(ProgramTest, exitsTwoSendingARealFileOfFirebird4ToItsServer)
+{
+    FIREBIRD4_SERVER_OR_GTEST_SKIP(server);
+    const korvat::test::TestWorkspace workspace;
+    korvat::test::createCarryOverSource(workspace.sourcePath);
+    server->createDatabase(u"yeni4.fdb"_s);
+    // A copy: the file itself may still be open in the server.
+    const QString target = workspace.path(u"YENI4.FDB"_s);
+    ASSERT_TRUE(QFile::copy(server->databasePath(u"yeni4.fdb"_s), target));
+
+    const ProgramRun run = runProgram({workspace.sourcePath, target});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(
+        u"%1 dosyası Firebird'ün daha yeni bir sürümüyle (Firebird 4 ya da 5) oluşturulmuş (disk yapısı "
+        "13.0); bu programın Firebird 3 motoru onu açamıyor.\r\nDosyayı, onu oluşturan Firebird sunucusu "
+        "üzerinden açın"_s.arg(target)))
+        << run.err.toStdString();
+}
+
+// This computer's client configured against the server's defaults (Srp
+// logins, encryption required): a Turkish line says which setting, then the
+// server's own text.
+TEST(ProgramTest, exitsTwoTellingWhichClientSettingTheServerRefuses)
+{
+    FIREBIRD4_SERVER_OR_GTEST_SKIP(server);
+    const QString source = server->createDatabase(u"ayar-kaynak.fdb"_s);
+    const QString target = server->createDatabase(u"ayar-hedef.fdb"_s);
+    const korvat::test::TempFolder client;
+    ASSERT_TRUE(QFile::link(u"/usr/lib/x86_64-linux-gnu/firebird/3.0/firebird.msg"_s,
+                            client.filePath(u"firebird.msg"_s)));
+    QProcessEnvironment environment = withLogin();
+    environment.insert(u"FIREBIRD"_s, client.path());
+
+    const QList<std::pair<QByteArray, QString>> refused = {
+        {"WireCrypt = Disabled\n",
+         u"Sunucu bu bilgisayarın bağlantı şifreleme ayarını kabul etmiyor: bu bilgisayardaki firebird.conf "
+         "dosyasının WireCrypt ayarını sunucununkiyle uyumlu yapın (biri Required iken öteki Disabled "
+         "olamaz).\r\nIncompatible wire encryption levels requested on client and server"_s},
+        {"AuthClient = Legacy_Auth\n",
+         u"Sunucu bu bilgisayarın giriş yöntemini kabul etmiyor: bu bilgisayardaki firebird.conf dosyasının "
+         "AuthClient ayarı, sunucunun AuthServer ayarındaki yöntemlerden birini (örneğin Srp) içermeli; "
+         "ayrıntısı sunucunun firebird.log dosyasında.\r\nError occurred during login"_s},
+    };
+    for (const auto& [setting, explained] : refused) {
+        writeFile(client.filePath(u"firebird.conf"_s), setting);
+        const ProgramRun run = runProgram({source, target}, environment);
+        EXPECT_EQ(run.exitCode, 2) << setting.constData();
+        EXPECT_TRUE(run.err.contains(explained)) << run.err.toStdString();
+    }
+}
+
 TEST(ProgramTest, exitsTwoWithATurkishMessageWhenAnotherProgramHoldsTheTarget)
 {
     const korvat::test::TestWorkspace workspace;
