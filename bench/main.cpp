@@ -7,6 +7,7 @@
 //   korvat_transfer_bench run <tool|floor|lean> <embedded|server> <source.fdb> <rows>
 //   korvat_transfer_bench pdf <differences> <report.pdf>   (the check report's time)
 //   korvat_transfer_bench carry <source.fdb> <target.fdb>  (a whole carry-over kept, for bench/report.sh)
+//   korvat_transfer_bench report <source.fdb> <target.fdb> <folder>  (the check, then each form of its report)
 #include "bench/FloorTransfer.h"
 #include "bench/ProcessMemory.h"
 #include "bench/SourceGenerator.h"
@@ -16,6 +17,7 @@
 #include "kontrol/CheckRecord.h"
 #include "kontrol/Kontrol.h"
 #include "kontrol/ReportPdf.h"
+#include "kontrol/ReportWorkbook.h"
 #include "tools/builder/LoopbackServer.h"
 #include "tools/builder/TestDatabase.h"
 
@@ -40,7 +42,8 @@ int usage()
                  "usage: korvat_transfer_bench generate <rows> <source.fdb>\n"
                  "       korvat_transfer_bench run <tool|floor|lean> <embedded|server> <source.fdb> <rows>\n"
                  "       korvat_transfer_bench pdf <differences> <report.pdf>\n"
-                 "       korvat_transfer_bench carry <source.fdb> <target.fdb>\n");
+                 "       korvat_transfer_bench carry <source.fdb> <target.fdb>\n"
+                 "       korvat_transfer_bench report <source.fdb> <target.fdb> <folder>\n");
     return 2;
 }
 
@@ -186,6 +189,38 @@ int carryWhole(const QString& source, const QString& target)
     return 0;
 }
 
+// The check of a carried pair, then its report as a workbook and as a PDF,
+// each timed apart: the window saves a report of a check it has made.
+int timeReport(const QString& source, const QString& target, const QString& folder)
+{
+    korvat::kontrol::Options options;
+    options.source = source;
+    options.target = target;
+    QString progress;
+    QTextStream progressStream(&progress);
+    QElapsedTimer clock;
+    clock.start();
+    const korvat::kontrol::Outcome outcome = korvat::kontrol::checkDatabases(options, progressStream);
+    const double checkSeconds = double(clock.nsecsElapsed()) / 1e9;
+    const qint64 checkPeak = bench::peakResidentBytes();
+    const korvat::kontrol::ReportHead head{QStringLiteral("Benchmark Market"), source, target};
+
+    clock.restart();
+    korvat::kontrol::writeWorkbook(folder + QStringLiteral("/rapor.xlsx"), head, outcome);
+    const double workbookSeconds = double(clock.nsecsElapsed()) / 1e9;
+    const qint64 workbookPeak = bench::peakResidentBytes();
+
+    clock.restart();
+    korvat::kontrol::writeReportPdf(folder + QStringLiteral("/rapor.pdf"), head, outcome);
+    const double pdfSeconds = double(clock.nsecsElapsed()) / 1e9;
+    std::printf("REPORT differences=%zu check=%.2f workbook=%.2f pdf=%.2f peakAfterCheck=%lld "
+                "peakAfterWorkbook=%lld peak=%lld\n",
+                outcome.differences.size(), checkSeconds, workbookSeconds, pdfSeconds,
+                static_cast<long long>(checkPeak), static_cast<long long>(workbookPeak),
+                static_cast<long long>(bench::peakResidentBytes()));
+    return 0;
+}
+
 int runCase(const Case& c)
 {
     korvat::test::TempFolder folder;
@@ -250,6 +285,11 @@ int main(int argc, char* argv[])
         if (args.size() == 3 && args[0] == QStringLiteral("carry")) {
             QApplication application(argc, argv);
             return carryWhole(QFileInfo(args[1]).absoluteFilePath(), QFileInfo(args[2]).absoluteFilePath());
+        }
+        if (args.size() == 4 && args[0] == QStringLiteral("report")) {
+            QApplication application(argc, argv);
+            return timeReport(QFileInfo(args[1]).absoluteFilePath(), QFileInfo(args[2]).absoluteFilePath(),
+                              args[3]);
         }
         if (args.size() == 5 && args[0] == QStringLiteral("run")) {
             Case c;
