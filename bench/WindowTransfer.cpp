@@ -108,4 +108,13 @@ WindowTiming WindowTransfer::run()
     return timing;
 }
 
+QStringList WindowTransfer::carryAll()
+{
+    TL_Devir& window = *m_parts->window;
+    window.Button1->click();
+    window.Button2->click();
+    window.Button3->click();
+    return m_parts->dialogs.texts();
+}
+
 }  // namespace bench

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -24,6 +25,9 @@ public:
     // Builds the window and chooses both databases, outside the timing.
     void open();
     WindowTiming run();
+    // The three transfers, groups first, as an operator carries a year;
+    // returns the texts of the dialogs they showed.
+    QStringList carryAll();
 
 private:
     struct Parts;

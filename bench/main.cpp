@@ -37,7 +37,8 @@ int usage()
     std::fprintf(stderr,
                  "usage: korvat_transfer_bench generate <rows> <source.fdb>\n"
                  "       korvat_transfer_bench run <tool|floor|lean> <embedded|server> <source.fdb> <rows>\n"
-                 "       korvat_transfer_bench pdf <differences> <report.pdf>\n");
+                 "       korvat_transfer_bench pdf <differences> <report.pdf>\n"
+                 "       korvat_transfer_bench carry <source.fdb> <target.fdb>\n");
     return 2;
 }
 
@@ -213,6 +214,18 @@ int main(int argc, char* argv[])
         if (args.size() == 3 && args[0] == QStringLiteral("pdf")) {
             QApplication application(argc, argv);
             return reportPdf(args[1].toInt(), args[2]);
+        }
+        // A carried pair for trying the check elsewhere: the window's three
+        // transfers from the source into the target (which has the schema).
+        if (args.size() == 3 && args[0] == QStringLiteral("carry")) {
+            QApplication application(argc, argv);
+            korvat::test::TempFolder folder;
+            bench::WindowTransfer transfer(QFileInfo(args[1]).absoluteFilePath(),
+                                           QFileInfo(args[2]).absoluteFilePath(), folder.path());
+            transfer.open();
+            for (const QString& text : transfer.carryAll())
+                std::printf("%s\n", qPrintable(text));
+            return 0;
         }
         if (args.size() == 5 && args[0] == QStringLiteral("run")) {
             Case c;
