@@ -117,13 +117,15 @@ QByteArray clientVersion(void* handle)
     return QByteArray(buffer, qstrnlen(buffer, sizeof buffer));
 }
 
-// The folder the library was loaded from, found by one of its functions.
+// The folder the library was loaded from, found by one of its functions, with
+// its links resolved (/lib is a link to /usr/lib): the client refuses an
+// engine module named by any path other than the one it resolves itself.
 template <typename Function> QString folderOf(Function function)
 {
     Dl_info info{};
     if (!dladdr(reinterpret_cast<const void*>(function), &info) || !info.dli_fname)
         return {};
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+    return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath();
 }
 
 }  // namespace
