@@ -30,13 +30,14 @@ cleanup() {
 trap cleanup EXIT
 
 # Debian 13 ("trixie") is made while the package builds, most of its time
-# being the download: with the machine's own Debian mirror, and the packages
-# the Korvat package is expected to pull fetched ahead (apt still installs
-# whatever the package really declares). Its own session, so that it can be
-# ended whole.
+# being the download: from the machine's own Debian mirror (or
+# $KORVAT_DEBIAN_MIRROR), with the packages the Korvat package is expected to
+# pull fetched ahead (apt still installs whatever the package really
+# declares). In a session of its own, so that it can be ended whole.
 trixie_packages=(libfbclient2 firebird3.0-server-core firebird4.0-server-core libqt6widgets6
   qt6-translations-l10n libminizip1t64 libssl3t64 locales)
-mirror=$(grep -rhoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null \
+mirror=${KORVAT_DEBIAN_MIRROR:-}
+[[ -n $mirror ]] || mirror=$(grep -rhoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null \
   | head -1 | tr -d ' ' || true)
 trixie_skip=
 if [[ $(id -u) -ne 0 ]]; then
@@ -171,11 +172,12 @@ if [[ -x $root/usr/bin/Korvat_Kontrol ]]; then
   [[ $code -eq 0 ]] || { cat "$log" >&2; fail "the packaged Korvat_Kontrol ended with $code on a carried pair, expected 0"; }
 fi
 
-# Debian 13: the package installed with apt, its declared dependencies only
-# (and locales, to make the Turkish locale). There the Firebird 4 client
-# comes with Engine12 beside it, which the programs must arrange to use for
-# the demo's ODS 12 files. Skipped, with a line saying why, only where
-# Debian 13 cannot be had.
+# Debian 13: the package installed with apt, its declared dependencies only,
+# besides locales for the Turkish locale and the Firebird 4 engine, which a
+# desktop's install of recommended packages brings. There the client is
+# Firebird 4's, whose Engine13 turns the demo's ODS 12 files away: the
+# programs must arrange for Engine12 to open them. Skipped, with a line
+# saying why, only where Debian 13 cannot be had.
 skip_trixie() {
   echo "package-check: Debian 13 atlandı/skipped: $*" >&2
   exit 0
@@ -193,7 +195,7 @@ mount -t proc proc "$trixie/proc"
 mount --bind /dev "$trixie/dev"
 cp "$deb" "$trixie/tmp/"
 quietly chroot "$trixie" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-  "/tmp/$(basename "$deb")" locales
+  "/tmp/$(basename "$deb")" locales firebird4.0-server-core
 echo 'tr_TR.UTF-8 UTF-8' >"$trixie/etc/locale.gen"
 quietly chroot "$trixie" locale-gen
 in_trixie=(chroot "$trixie" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
