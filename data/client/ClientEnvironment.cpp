@@ -69,9 +69,12 @@ void useWritableLockFolder()
 // own (in these files the first value of a setting wins), and a plugins.conf
 // that says where Engine12 lives and includes the system's: the operator's
 // server address, authentication and security database stay as the system
-// sets them, and no file of another package is touched. The root folder
-// also serves the engines' character sets ($(root)/intl, Engine12's) and
-// the client's messages (firebird.msg), hence the two links.
+// sets them, and no file of another package is touched. That folder becomes
+// the client's root too, where it looks for its plugins, its engines'
+// character sets and its messages: the engines are named by their files
+// (a module found through a linked folder is refused), intl/ is Engine12's
+// (Engine13 gets no character set of its own from it; its ODS 13 files open
+// with the built-in ones only) and firebird.msg the client's.
 OlderEngineConfiguration olderEngineConfiguration(const QByteArray& clientVersion, const QString& libraryFolder,
                                                   const QString& systemConfigRoot)
 {
@@ -92,6 +95,10 @@ OlderEngineConfiguration olderEngineConfiguration(const QByteArray& clientVersio
                                 "Providers = Remote,Engine13,Engine12,Loopback\ninclude " +
                                     encoded(systemConfig + QStringLiteral("/firebird.conf")) + '\n'});
     QByteArray plugins = "Plugin = Engine12 {\n\tModule = " + encoded(engine) + "\n}\n";
+    const QString ownEngine =
+        libraryFolder + QStringLiteral("/firebird/") + release + QStringLiteral("/plugins/libEngine13.so");
+    if (QFileInfo::exists(ownEngine))
+        plugins += "Plugin = Engine13 {\n\tModule = " + encoded(ownEngine) + "\n}\n";
     for (const QString& name : {QStringLiteral("plugins.conf"), QStringLiteral("databases.conf")}) {
         const QString systemFile = systemConfig + QLatin1Char('/') + name;
         QByteArray text = name == QLatin1String("plugins.conf") ? plugins : QByteArray();
