@@ -75,7 +75,8 @@ void useWritableLockFolder()
 // (a module found through a linked folder is refused), intl/ is Engine12's
 // (Engine13 gets no character set of its own from it; its ODS 13 files open
 // with the built-in ones only) and firebird.msg the client's.
-OlderEngineConfiguration olderEngineConfiguration(const QByteArray& clientVersion, const QString& libraryFolder,
+OlderEngineConfiguration olderEngineConfiguration(const QByteArray& clientVersion,
+                                                  const QString& libraryFolder,
                                                   const QString& systemConfigRoot)
 {
     static const QRegularExpression versionPattern(QStringLiteral("Firebird (\\d+)\\.(\\d+)"));
@@ -107,7 +108,8 @@ OlderEngineConfiguration olderEngineConfiguration(const QByteArray& clientVersio
         configuration.files.append({name, text});
     }
     configuration.links.append({QStringLiteral("intl"), olderRoot + QStringLiteral("/intl")});
-    const QString messages = libraryFolder + QStringLiteral("/firebird/") + release + QStringLiteral("/firebird.msg");
+    const QString messages =
+        libraryFolder + QStringLiteral("/firebird/") + release + QStringLiteral("/firebird.msg");
     if (QFileInfo::exists(messages))
         configuration.links.append({QStringLiteral("firebird.msg"), messages});
     return configuration;

@@ -39,7 +39,8 @@ struct OlderEngineConfiguration {
     QList<std::pair<QString, QByteArray>> files;
     QList<std::pair<QString, QString>> links;
 };
-OlderEngineConfiguration olderEngineConfiguration(const QByteArray& clientVersion, const QString& libraryFolder,
+OlderEngineConfiguration olderEngineConfiguration(const QByteArray& clientVersion,
+                                                  const QString& libraryFolder,
                                                   const QString& systemConfigRoot);
 
 }  // namespace korvat

@@ -1,5 +1,5 @@
-#include "data/client/ClientEnvironment.h"
 #include "data/client/ClientLibrary.h"
+#include "data/client/ClientEnvironment.h"
 #include "data/domain/u_dm.h"
 #include "data/values/Errors.h"
 #include "tools/builder/TestDatabase.h"
@@ -132,8 +132,9 @@ struct OlderEngineLayout {
 TEST(OlderEngine, aFirebird3ClientIsLeftAsItIs)
 {
     OlderEngineLayout layout;
-    EXPECT_TRUE(olderEngineConfiguration("LI-V3.0.11.33703 Firebird 3.0", layout.libraryFolder, layout.configRoot)
-                    .files.isEmpty());
+    EXPECT_TRUE(
+        olderEngineConfiguration("LI-V3.0.11.33703 Firebird 3.0", layout.libraryFolder, layout.configRoot)
+            .files.isEmpty());
 }
 
 // In these files the first value of a setting wins: the providers naming
@@ -146,5 +147,6 @@ TEST(OlderEngine, aFirebird4ClientNamesEngine12AheadOfTheSystemsSettings)
     ASSERT_FALSE(configuration.files.isEmpty());
     EXPECT_EQ(configuration.files[0].first, u"firebird.conf"_s);
     EXPECT_EQ(configuration.files[0].second, "Providers = Remote,Engine13,Engine12,Loopback\ninclude " +
-                                                 QFile::encodeName(layout.configRoot) + "/4.0/firebird.conf\n");
+                                                 QFile::encodeName(layout.configRoot) +
+                                                 "/4.0/firebird.conf\n");
 }
