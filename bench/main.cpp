@@ -172,11 +172,13 @@ int reportPdf(int cards, const QString& path)
 }
 
 // A whole carry-over by the window, groups, stock with balances and
-// accounts, into a new target that is kept: the pair the report is timed on.
+// accounts, into the target (made with the schema where there is none),
+// which is kept: a carried pair to time the report on or to check elsewhere.
 int carryWhole(const QString& source, const QString& target)
 {
     korvat::test::TempFolder folder;
-    TestDatabase::create(target).detach();
+    if (!QFileInfo::exists(target))
+        TestDatabase::create(target).detach();
     QElapsedTimer clock;
     clock.start();
     {

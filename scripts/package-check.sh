@@ -2,16 +2,57 @@
 # Builds the Debian package of Korvat Devir into build-deb/ (or
 # $KORVAT_PACKAGE_BUILD_DIR) and checks it: its files, its menu entry and
 # AppStream data, its dependencies, and that the program unpacked from it
-# opens its main window on a default target in a fresh home folder. Quiet
-# unless something fails. Assumes scripts/setup.sh has run.
+# opens its main window on a default target in a fresh home folder, and
+# then the same in a minimal Debian 13 made with debootstrap, the package
+# installed there with apt. Quiet unless something fails. Assumes
+# scripts/setup.sh has run; Debian 13 needs root and the Debian mirror.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${KORVAT_PACKAGE_BUILD_DIR:-build-deb}
 app_id=tr.com.korvat.Devir
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 log=$work/log
+trixie=$work/trixie
+trixie_pid=
+cleanup() {
+  if [[ -n $trixie_pid ]]; then
+    kill -- "-$trixie_pid" 2>/dev/null || true
+    wait "$trixie_pid" 2>/dev/null || true
+  fi
+  # Whatever is mounted in the Debian 13 tree (its /proc and /dev) goes
+  # before the tree does; the removal never crosses into another file system.
+  awk -v root="$trixie/" 'index($2, root) == 1 {print $2}' /proc/mounts | sort -r | while read -r mount; do
+    umount -l "$mount" || true
+  done
+  rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+
+# Debian 13 ("trixie") is made while the package builds, most of its time
+# being the download: from the machine's own Debian mirror (or
+# $KORVAT_DEBIAN_MIRROR), with the packages the Korvat package is expected to
+# pull fetched ahead (apt still installs whatever the package really
+# declares). In a session of its own, so that it can be ended whole.
+trixie_packages=(libfbclient2 firebird3.0-server-core firebird4.0-server-core libqt6widgets6
+  qt6-translations-l10n libminizip1t64 libssl3t64 locales)
+mirror=${KORVAT_DEBIAN_MIRROR:-}
+[[ -n $mirror ]] || mirror=$(grep -rhoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null \
+  | head -1 | tr -d ' ' || true)
+trixie_skip=
+if [[ $(id -u) -ne 0 ]]; then
+  trixie_skip="not root"
+elif ! command -v debootstrap >/dev/null; then
+  trixie_skip="no debootstrap (scripts/setup.sh installs it)"
+elif [[ -z $mirror ]]; then
+  trixie_skip="no Debian mirror in /etc/apt/sources.list*"
+else
+  setsid bash -c 'debootstrap --variant=minbase trixie "$1" "$2" || exit
+    chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --download-only \
+      --no-install-recommends "${@:3}" || true' _ "$trixie" "$mirror" "${trixie_packages[@]}" \
+    >"$work/trixie.log" 2>&1 </dev/null &
+  trixie_pid=$!
+fi
 
 fail() {
   echo "package-check: $*" >&2
@@ -74,11 +115,19 @@ depends=$(dpkg-deb -f "$deb" Depends)
 depends_on() {
   grep -qE "(^|, )$1( |,|$)" <<<"$depends" || fail "Depends lacks $1: $depends"
 }
+# Names that Debian 12 and 13 share or that 13 provides (libqt6core6t64
+# provides libqt6core6); Engine12 comes with firebird3.0-server-core on both.
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libfbclient2 firebird3.0-server-core; do
   depends_on "$package"
 done
-# The check's Excel workbook is written by Debian's libxlsxwriter.
-depends_on libxlsxwriter4
+# The check's Excel workbook is written by the libxlsxwriter the package
+# carries (Debian 12 and 13 ship it under different sonames), which the
+# programs find through their RUNPATH; no libxlsxwriter package is named.
+if grep -q 'libxlsxwriter' <<<"$depends"; then
+  fail "Depends names a libxlsxwriter package, which Debian 12 and 13 name apart: $depends"
+fi
+grep -qE '^\./usr/lib/korvat-devir/libxlsxwriter\.so\.[0-9]+$' <<<"$contents" \
+  || fail "$deb lacks its libxlsxwriter in /usr/lib/korvat-devir"
 # Korvat_Kontrol --pdf paints on Qt's offscreen platform where there is no
 # display: the package holding that plugin must be a dependency.
 offscreen=$(dpkg -S "$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)/platforms/libqoffscreen.so" 2>/dev/null | cut -d: -f1)
@@ -121,3 +170,58 @@ if [[ -x $root/usr/bin/Korvat_Kontrol ]]; then
     "$home/Korvat/KAYNAK.FDB" "$home/Korvat/KORVAT.FDB" >"$log" 2>&1 || code=$?
   [[ $code -eq 1 && -s $work/rapor.pdf ]] || { cat "$log" >&2; fail "the packaged Korvat_Kontrol --pdf ended with $code"; }
 fi
+
+# A pair that the window's three transfers carried, which the check must
+# find matching (exit code 0), here and in Debian 13.
+carried=$work/carried
+quietly "$build/tools/korvat_demo_databases" "$carried/KORVAT.FDB" "$carried/KAYNAK.FDB"
+quietly "$build/bench/korvat_transfer_bench" carry "$carried/KAYNAK.FDB" "$carried/KORVAT.FDB"
+if [[ -x $root/usr/bin/Korvat_Kontrol ]]; then
+  code=0
+  "$root/usr/bin/Korvat_Kontrol" "$carried/KAYNAK.FDB" "$carried/KORVAT.FDB" >"$log" 2>&1 || code=$?
+  [[ $code -eq 0 ]] || { cat "$log" >&2; fail "the packaged Korvat_Kontrol ended with $code on a carried pair, expected 0"; }
+fi
+
+# Debian 13: the package installed with apt, its declared dependencies only,
+# besides locales for the Turkish locale and the Firebird 4 engine, which a
+# desktop's install of recommended packages brings. There the client is
+# Firebird 4's, whose Engine13 turns the demo's ODS 12 files away: the
+# programs must arrange for Engine12 to open them. Skipped, with a line
+# saying why, only where Debian 13 cannot be had.
+skip_trixie() {
+  echo "package-check: Debian 13 atlandı/skipped: $*" >&2
+  exit 0
+}
+if [[ -n $trixie_skip ]]; then
+  skip_trixie "$trixie_skip"
+fi
+code=0
+wait "$trixie_pid" || code=$?
+trixie_pid=
+if ((code != 0)); then
+  skip_trixie "debootstrap trixie from $mirror failed: $(grep -E '^E:|^W:' "$work/trixie.log" | tail -1)"
+fi
+mount -t proc proc "$trixie/proc"
+mount --bind /dev "$trixie/dev"
+cp "$deb" "$trixie/tmp/"
+quietly chroot "$trixie" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+  "/tmp/$(basename "$deb")" locales firebird4.0-server-core
+echo 'tr_TR.UTF-8 UTF-8' >"$trixie/etc/locale.gen"
+quietly chroot "$trixie" locale-gen
+in_trixie=(chroot "$trixie" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
+  LANG=tr_TR.UTF-8 LC_ALL=tr_TR.UTF-8)
+quietly "$build/tools/korvat_demo_databases" "$trixie/root/Korvat/KORVAT.FDB" "$trixie/root/Korvat/KAYNAK.FDB"
+# The private X server is the host's; its cookie is handed into the tree, and
+# the program reaches the server through its abstract socket, which a chroot
+# shares.
+bash scripts/await-window.sh 30 bash -c 'cp "$XAUTHORITY" "$1/tmp/xauthority" && exec "${@:2}" \
+  DISPLAY="$DISPLAY" XAUTHORITY=/tmp/xauthority /usr/bin/Korvat_Devir' _ "$trixie" "${in_trixie[@]}" \
+  >"$log" 2>&1 || { cat "$log" >&2; fail "the program did not open its window in Debian 13"; }
+mkdir -p "$trixie/root/devir"
+cp "$carried/KAYNAK.FDB" "$carried/KORVAT.FDB" "$trixie/root/devir/"
+code=0
+"${in_trixie[@]}" /usr/bin/Korvat_Kontrol --xlsx /root/devir/rapor.xlsx /root/devir/KAYNAK.FDB \
+  /root/devir/KORVAT.FDB >"$log" 2>&1 || code=$?
+[[ $code -eq 0 ]] || { cat "$log" >&2; fail "Korvat_Kontrol ended with $code on a carried pair in Debian 13, expected 0"; }
+[[ $(head -c 2 "$trixie/root/devir/rapor.xlsx" 2>/dev/null) == PK ]] \
+  || fail "Korvat_Kontrol wrote no workbook in Debian 13"

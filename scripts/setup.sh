@@ -21,6 +21,7 @@ packages=(
   dpkg-dev desktop-file-utils appstream librsvg2-bin
   qt6-translations-l10n
   locales
+  debootstrap
   poppler-utils
 )
 

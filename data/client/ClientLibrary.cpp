@@ -7,6 +7,7 @@
 #include "data/values/FileFaults.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <dlfcn.h>
 
@@ -124,6 +125,29 @@ QString refusedClientSettingLine(const ISC_STATUS* status)
     throw ServerError(message, sqlCode, engineCode);
 }
 
+// The library's version text, such as "LI-V4.0.5.3140 Firebird 4.0".
+QByteArray clientVersion(void* handle)
+{
+    using VersionCall = void (*)(char*);
+    const auto call = reinterpret_cast<VersionCall>(dlsym(handle, "isc_get_client_version"));
+    if (!call)
+        return {};
+    char buffer[256] = {};
+    call(buffer);
+    return QByteArray(buffer, qstrnlen(buffer, sizeof buffer));
+}
+
+// The folder the library was loaded from, found by one of its functions, with
+// its links resolved (/lib is a link to /usr/lib): the client refuses an
+// engine module named by any path other than the one it resolves itself.
+template <typename Function> QString folderOf(Function function)
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<const void*>(function), &info) || !info.dli_fname)
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath();
+}
+
 }  // namespace
 
 ClientLibrary::ClientLibrary(QString fileName) : m_fileName(std::move(fileName))
@@ -165,6 +189,8 @@ std::shared_ptr<ClientLibrary> ClientLibrary::load(const QString& fileName)
     }
     KORVAT_CLIENT_ENTRY_POINTS(KORVAT_RESOLVE_ENTRY_POINT)
 #undef KORVAT_RESOLVE_ENTRY_POINT
+
+    offerOlderEngine(clientVersion(library->m_handle), folderOf(library->isc_attach_database));
 
     if (client_calls::enabled()) {
 #define KORVAT_COUNT_ENTRY_POINT(name)                                                                       \

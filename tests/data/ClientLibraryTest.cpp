@@ -1,8 +1,13 @@
 #include "data/client/ClientLibrary.h"
+#include "data/client/ClientEnvironment.h"
 #include "data/domain/u_dm.h"
 #include "data/values/Errors.h"
+#include "tools/builder/TestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
 
 #include <cerrno>
 
@@ -101,3 +106,47 @@ INSTANTIATE_TEST_SUITE_P(
                         "/veri/KORVAT.FDB dosyası başka bir program tarafından kullanılıyor."},
         SystemErrorCase{ENOSPC, "DiskFullError", "/veri/KORVAT.FDB dosyasının bulunduğu diskte yer kalmadı."},
         SystemErrorCase{EIO, "ServerError", "I/O error during \"open\""}));
+
+namespace {
+
+// A library folder with Engine12 beside it and a system configuration of the
+// client's release, as Debian 13 lays them out.
+struct OlderEngineLayout {
+    test::TempFolder folder;
+    QString libraryFolder = folder.filePath(u"lib"_s);
+    QString configRoot = folder.filePath(u"etc"_s);
+    OlderEngineLayout()
+    {
+        QDir().mkpath(libraryFolder + u"/firebird/3.0/plugins"_s);
+        QDir().mkpath(configRoot + u"/4.0"_s);
+        for (const QString& file : {libraryFolder + u"/firebird/3.0/plugins/libEngine12.so"_s,
+                                    configRoot + u"/4.0/firebird.conf"_s}) {
+            QFile touched(file);
+            touched.open(QIODevice::WriteOnly);
+        }
+    }
+};
+
+}  // namespace
+
+TEST(OlderEngine, aFirebird3ClientIsLeftAsItIs)
+{
+    OlderEngineLayout layout;
+    EXPECT_TRUE(
+        olderEngineConfiguration("LI-V3.0.11.33703 Firebird 3.0", layout.libraryFolder, layout.configRoot)
+            .files.isEmpty());
+}
+
+// In these files the first value of a setting wins: the providers naming
+// Engine12 must come before the system's own, which name only Engine13.
+TEST(OlderEngine, aFirebird4ClientNamesEngine12AheadOfTheSystemsSettings)
+{
+    OlderEngineLayout layout;
+    const OlderEngineConfiguration configuration =
+        olderEngineConfiguration("LI-V4.0.5.3140 Firebird 4.0", layout.libraryFolder, layout.configRoot);
+    ASSERT_FALSE(configuration.files.isEmpty());
+    EXPECT_EQ(configuration.files[0].first, u"firebird.conf"_s);
+    EXPECT_EQ(configuration.files[0].second, "Providers = Remote,Engine13,Engine12,Loopback\ninclude " +
+                                                 QFile::encodeName(layout.configRoot) +
+                                                 "/4.0/firebird.conf\n");
+}
