@@ -7,6 +7,8 @@
 #include "data/values/FileFaults.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,6 +18,7 @@
 #include <QTextLayout>
 
 #include <map>
+#include <optional>
 
 namespace korvat::kontrol {
 
@@ -43,26 +46,52 @@ enum class RowStyle {
     Total
 };
 
-// Widths of texts in one font, from the advances of their characters: a
-// text that plainly fits its cell needs no layout to say so, and a report
-// of a large carry-over has hundreds of thousands of cells.
-class TextWidths {
+// The glyphs of one font by character, for texts drawn without shaping:
+// a report of a large carry-over draws hundreds of thousands of short
+// Latin texts, which need neither kerning nor ligatures. A text with a
+// character the font lacks goes through the painter's own text drawing,
+// which falls back to another font.
+class FontGlyphs {
 public:
-    TextWidths(const QFont& font, QPaintDevice* device) : m_metrics(font, device) { }
+    FontGlyphs(const QFont& font, QPaintDevice* device) : m_metrics(font, device), m_raw(QRawFont::fromFont(font))
+    {
+    }
 
-    // At most the text's width (kerning only narrows Latin texts).
-    qreal estimate(const QString& text)
+    // The text's width as drawn by draw(); nullopt where it cannot be.
+    std::optional<qreal> width(const QString& text)
     {
         qreal width = 0;
         for (const QChar c : text) {
-            auto known = m_advances.constFind(c.unicode());
-            if (known == m_advances.cend())
-                known = m_advances.insert(c.unicode(), m_metrics.horizontalAdvance(c));
-            width += *known;
+            const Glyph& glyph = of(c);
+            if (glyph.index == 0)
+                return std::nullopt;
+            width += glyph.advance;
         }
         return width;
     }
-    qreal exact(const QString& text) const { return m_metrics.horizontalAdvance(text); }
+    qreal exactWidth(const QString& text) const { return m_metrics.horizontalAdvance(text); }
+
+    // Draws the text with its baseline's start at `origin`.
+    void draw(QPainter& painter, const QPointF& origin, const QString& text)
+    {
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        indexes.reserve(text.size());
+        positions.reserve(text.size());
+        qreal x = 0;
+        for (const QChar c : text) {
+            const Glyph& glyph = of(c);
+            indexes << glyph.index;
+            positions << QPointF(x, 0);
+            x += glyph.advance;
+        }
+        QGlyphRun run;
+        run.setRawFont(m_raw);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        painter.drawGlyphRun(origin, run);
+    }
+
     // The baseline that centres a line of the font in a box of `height`.
     qreal baseline(qreal top, qreal height) const
     {
@@ -70,8 +99,29 @@ public:
     }
 
 private:
+    struct Glyph {
+        quint32 index = 0;
+        qreal advance = 0;
+    };
+    const Glyph& of(QChar c)
+    {
+        auto known = m_glyphs.constFind(c.unicode());
+        if (known != m_glyphs.cend())
+            return *known;
+        Glyph glyph;
+        if (!c.isSurrogate()) {
+            const QList<quint32> indexes = m_raw.glyphIndexesForString(QString(c));
+            if (indexes.size() == 1 && indexes[0] != 0) {
+                glyph.index = indexes[0];
+                glyph.advance = m_raw.advancesForGlyphIndexes(indexes).value(0).x();
+            }
+        }
+        return *m_glyphs.insert(c.unicode(), glyph);
+    }
+
     QFontMetricsF m_metrics;
-    QHash<char16_t, qreal> m_advances;
+    QRawFont m_raw;
+    QHash<char16_t, Glyph> m_glyphs;
 };
 
 // The report laid out page by page. Run once without a painter to count the
@@ -270,7 +320,7 @@ private:
         if (text.isEmpty())
             return {QString()};
         // A small margin keeps a text that only just fits on the layout's path.
-        if (!text.contains(QLatin1Char('\n')) && widths(font).estimate(text) <= width - 1)
+        if (const std::optional<qreal> drawn = glyphs(font).width(text); drawn && *drawn <= width - 1)
             return {text.trimmed()};
         QTextLayout layout(text, font, &m_writer);
         QTextOption option;
@@ -297,19 +347,24 @@ private:
     {
         if (!m_painter || text.isEmpty())
             return;
-        if (m_painter->font() != font)
-            m_painter->setFont(font);
-        // Drawn at a point: a rectangle would lay the text out once more.
-        TextWidths& measure = widths(font);
-        const qreal x = align == Align::Right ? rect.right() - measure.exact(text) : rect.left();
-        m_painter->drawText(QPointF(x, measure.baseline(rect.top(), rect.height())), text);
+        FontGlyphs& face = glyphs(font);
+        const qreal baseline = face.baseline(rect.top(), rect.height());
+        if (const std::optional<qreal> width = face.width(text)) {
+            const qreal x = align == Align::Right ? rect.right() - *width : rect.left();
+            face.draw(*m_painter, QPointF(x, baseline), text);
+        } else {
+            if (m_painter->font() != font)
+                m_painter->setFont(font);
+            const qreal x = align == Align::Right ? rect.right() - face.exactWidth(text) : rect.left();
+            m_painter->drawText(QPointF(x, baseline), text);
+        }
     }
 
-    TextWidths& widths(const QFont& font) const
+    FontGlyphs& glyphs(const QFont& font) const
     {
-        auto known = m_widths.find(&font);
-        if (known == m_widths.end())
-            known = m_widths.try_emplace(&font, font, &m_writer).first;
+        auto known = m_glyphs.find(&font);
+        if (known == m_glyphs.end())
+            known = m_glyphs.try_emplace(&font, font, &m_writer).first;
         return known->second;
     }
 
@@ -333,7 +388,7 @@ private:
     std::vector<Column> m_columns;
     QStringList m_titles;
     // By the fonts above, which live as long as the pages.
-    mutable std::map<const QFont*, TextWidths> m_widths;
+    mutable std::map<const QFont*, FontGlyphs> m_glyphs;
 };
 
 QString amount(double value)
