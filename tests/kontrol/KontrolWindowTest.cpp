@@ -168,6 +168,42 @@ private slots:
         check([](KontrolDialog& dialog) { QVERIFY(dialog.record().outcome.differences.empty()); });
     }
 
+    // The accountant's two files from the command line, on the demo the
+    // window carried: their totals are the opening entries the window wrote.
+    void onTheDemoBothReportsTieToTheOpeningEntriesTheWindowWrote()
+    {
+        {
+            TestDatabase source = h->createSource();
+            korvat::demo::fillDemoSource(source);
+        }
+        h->createTarget();
+        h->chooseSourceAndTarget();
+        h->window->chStokBakiye->setChecked(true);
+        for (QPushButton* button : {h->window->Button1, h->window->Button2, h->window->Button3})
+            h->transfer(button);
+        h->endProgram();
+
+        const QString pdf = h->path(u"r.pdf"_s), workbook = h->path(u"r.xlsx"_s);
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        QCOMPARE(korvat::kontrol::runCommandLine({u"--pdf"_s, pdf, u"--xlsx"_s, workbook, h->sourcePath,
+                                                  h->targetPath},
+                                                 outStream, errStream),
+                 int(korvat::kontrol::Matches));
+        QVERIFY(korvat::test::pdfText(pdf).contains(u"Stok açılış listesi"_s));
+        const QJsonObject facts = korvat::test::workbookFacts(workbook);
+        QVERIFY2(!facts.contains(u"error"_s), qPrintable(facts[u"error"_s].toString()));
+
+        TestDatabase target = h->attachTarget();
+        const double stockValue = target.scalar(u"select sum(GIREN * FIYAT) from T_STOK_HAREKET"_s).toDouble();
+        const QVariantList entries =
+            target.query(u"select sum(GIREN), sum(CIKAN) from T_DEKONT_HAREKET"_s).value(0);
+        QVERIFY(stockValue != 0);
+        QCOMPARE(facts[u"stockTotal"_s].toDouble(), stockValue);
+        QCOMPARE(facts[u"debit"_s].toDouble(), entries.value(0).toDouble());
+        QCOMPARE(facts[u"credit"_s].toDouble(), entries.value(1).toDouble());
+    }
+
     void aCarryOverChecksCleanAfterARestartWithTheBoxesAsTheyHappenToBe_data()
     {
         QTest::addColumn<bool>("balances");
