@@ -220,8 +220,10 @@ bash scripts/await-window.sh 30 bash -c 'cp "$XAUTHORITY" "$1/tmp/xauthority" &&
 mkdir -p "$trixie/root/devir"
 cp "$carried/KAYNAK.FDB" "$carried/KORVAT.FDB" "$trixie/root/devir/"
 code=0
-"${in_trixie[@]}" /usr/bin/Korvat_Kontrol --xlsx /root/devir/rapor.xlsx /root/devir/KAYNAK.FDB \
-  /root/devir/KORVAT.FDB >"$log" 2>&1 || code=$?
+"${in_trixie[@]}" /usr/bin/Korvat_Kontrol --xlsx /root/devir/rapor.xlsx --pdf /root/devir/rapor.pdf \
+  /root/devir/KAYNAK.FDB /root/devir/KORVAT.FDB >"$log" 2>&1 || code=$?
 [[ $code -eq 0 ]] || { cat "$log" >&2; fail "Korvat_Kontrol ended with $code on a carried pair in Debian 13, expected 0"; }
 [[ $(head -c 2 "$trixie/root/devir/rapor.xlsx" 2>/dev/null) == PK ]] \
   || fail "Korvat_Kontrol wrote no workbook in Debian 13"
+[[ $(head -c 4 "$trixie/root/devir/rapor.pdf" 2>/dev/null) == %PDF ]] \
+  || fail "Korvat_Kontrol wrote no PDF in Debian 13"
