@@ -200,25 +200,26 @@ int timeReport(const QString& source, const QString& target, const QString& fold
     options.target = target;
     QString progress;
     QTextStream progressStream(&progress);
+    // Wall and processor seconds of each stage: on a busy machine the
+    // processor's tell what an idle one would take for a one-thread stage.
     QElapsedTimer clock;
+    double processor = bench::processorSeconds();
+    const auto stage = [&](const char* name) {
+        const double now = bench::processorSeconds();
+        std::printf(" %s=%.2f %sCpu=%.2f", name, double(clock.nsecsElapsed()) / 1e9, name, now - processor);
+        processor = now;
+        clock.restart();
+    };
     clock.start();
+    std::printf("REPORT");
     const korvat::kontrol::Outcome outcome = korvat::kontrol::checkDatabases(options, progressStream);
-    const double checkSeconds = double(clock.nsecsElapsed()) / 1e9;
-    const qint64 checkPeak = bench::peakResidentBytes();
+    stage("check");
     const korvat::kontrol::ReportHead head{QStringLiteral("Benchmark Market"), source, target};
-
-    clock.restart();
     korvat::kontrol::writeWorkbook(folder + QStringLiteral("/rapor.xlsx"), head, outcome);
-    const double workbookSeconds = double(clock.nsecsElapsed()) / 1e9;
-    const qint64 workbookPeak = bench::peakResidentBytes();
-
-    clock.restart();
+    stage("workbook");
     korvat::kontrol::writeReportPdf(folder + QStringLiteral("/rapor.pdf"), head, outcome);
-    const double pdfSeconds = double(clock.nsecsElapsed()) / 1e9;
-    std::printf("REPORT differences=%zu check=%.2f workbook=%.2f pdf=%.2f peakAfterCheck=%lld "
-                "peakAfterWorkbook=%lld peak=%lld\n",
-                outcome.differences.size(), checkSeconds, workbookSeconds, pdfSeconds,
-                static_cast<long long>(checkPeak), static_cast<long long>(workbookPeak),
+    stage("pdf");
+    std::printf(" differences=%zu peak=%lld\n", outcome.differences.size(),
                 static_cast<long long>(bench::peakResidentBytes()));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
@@ -71,25 +72,30 @@ public:
     }
     qreal exactWidth(const QString& text) const { return m_metrics.horizontalAdvance(text); }
 
-    // Draws the text with its baseline's start at `origin`.
-    void draw(QPainter& painter, const QPointF& origin, const QString& text)
+    // Keeps the text, its baseline starting at `origin`, for the next
+    // flush(): a row's cells go out as one run, which the PDF writes with
+    // one text object rather than one a cell.
+    void add(const QPointF& origin, const QString& text)
     {
-        QList<quint32> indexes;
-        QList<QPointF> positions;
-        indexes.reserve(text.size());
-        positions.reserve(text.size());
-        qreal x = 0;
+        qreal x = origin.x();
         for (const QChar c : text) {
             const Glyph& glyph = of(c);
-            indexes << glyph.index;
-            positions << QPointF(x, 0);
+            m_pendingGlyphs << glyph.index;
+            m_pendingPositions << QPointF(x, origin.y());
             x += glyph.advance;
         }
+    }
+    void flush(QPainter& painter)
+    {
+        if (m_pendingGlyphs.isEmpty())
+            return;
         QGlyphRun run;
         run.setRawFont(m_raw);
-        run.setGlyphIndexes(indexes);
-        run.setPositions(positions);
-        painter.drawGlyphRun(origin, run);
+        run.setGlyphIndexes(m_pendingGlyphs);
+        run.setPositions(m_pendingPositions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        m_pendingGlyphs.clear();
+        m_pendingPositions.clear();
     }
 
     // The baseline that centres a line of the font in a box of `height`.
@@ -122,6 +128,8 @@ private:
     QFontMetricsF m_metrics;
     QRawFont m_raw;
     QHash<char16_t, Glyph> m_glyphs;
+    QList<quint32> m_pendingGlyphs;
+    QList<QPointF> m_pendingPositions;
 };
 
 // The report laid out page by page. Run once without a painter to count the
@@ -300,6 +308,12 @@ private:
 
     void paintCells(const QFont& font, const std::vector<QStringList>& lines)
     {
+        m_collecting = true;
+        const auto flush = qScopeGuard([&] {
+            m_collecting = false;
+            if (m_painter)
+                glyphs(font).flush(*m_painter);
+        });
         qreal x = 0;
         for (std::size_t i = 0; i < m_columns.size(); ++i) {
             const qreal width = m_columns[i].share * m_width;
@@ -351,7 +365,9 @@ private:
         const qreal baseline = face.baseline(rect.top(), rect.height());
         if (const std::optional<qreal> width = face.width(text)) {
             const qreal x = align == Align::Right ? rect.right() - *width : rect.left();
-            face.draw(*m_painter, QPointF(x, baseline), text);
+            face.add(QPointF(x, baseline), text);
+            if (!m_collecting)
+                face.flush(*m_painter);
         } else {
             if (m_painter->font() != font)
                 m_painter->setFont(font);
@@ -389,6 +405,7 @@ private:
     QStringList m_titles;
     // By the fonts above, which live as long as the pages.
     mutable std::map<const QFont*, FontGlyphs> m_glyphs;
+    bool m_collecting = false;  // texts kept for one run until the row is painted
 };
 
 QString amount(double value)
