@@ -93,6 +93,18 @@ private:
             [configHome] { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome); });
     }
 
+    // The demo's source and an empty target chosen, stock balances on.
+    void chooseTheDemo()
+    {
+        {
+            TestDatabase source = h->createSource();
+            korvat::demo::fillDemoSource(source);
+        }
+        h->createTarget();
+        h->chooseSourceAndTarget();
+        h->window->chStokBakiye->setChecked(true);
+    }
+
     // A source carried by the fixtures, both chosen in the window on the carry-over date.
     void chooseCarriedPair()
     {
@@ -125,13 +137,7 @@ private slots:
 
     void onTheDemoDatabasesThePreviewTheCarryOverAndTheMendingCheckAsTheyShould()
     {
-        {
-            TestDatabase source = h->createSource();
-            korvat::demo::fillDemoSource(source);
-        }
-        h->createTarget();
-        h->chooseSourceAndTarget();
-        h->window->chStokBakiye->setChecked(true);
+        chooseTheDemo();
         check([](KontrolDialog& dialog) {
             QCOMPARE(dialog.differences->model()->rowCount(), 12 + 22 + 13);
             QCOMPARE(cell(dialog.summary, u"Stok kartları"_s, 0), u"22"_s);
@@ -153,13 +159,7 @@ private slots:
 
     void onTheDemoEveryTransferPressedTwiceWithEnterAtEveryBoxCarriesEachRowOnce()
     {
-        {
-            TestDatabase source = h->createSource();
-            korvat::demo::fillDemoSource(source);
-        }
-        h->createTarget();
-        h->chooseSourceAndTarget();
-        h->window->chStokBakiye->setChecked(true);
+        chooseTheDemo();
         for (QPushButton* button : {h->window->Button1, h->window->Button2, h->window->Button3}) {
             h->transfer(button);
             h->transferAgain(button, DialogButton::Yes);
@@ -172,13 +172,7 @@ private slots:
     // window carried: their totals are the opening entries the window wrote.
     void onTheDemoBothReportsTieToTheOpeningEntriesTheWindowWrote()
     {
-        {
-            TestDatabase source = h->createSource();
-            korvat::demo::fillDemoSource(source);
-        }
-        h->createTarget();
-        h->chooseSourceAndTarget();
-        h->window->chStokBakiye->setChecked(true);
+        chooseTheDemo();
         for (QPushButton* button : {h->window->Button1, h->window->Button2, h->window->Button3})
             h->transfer(button);
         h->endProgram();
