@@ -18,6 +18,7 @@
 #include <QSaveFile>
 #include <QTextLayout>
 
+#include <array>
 #include <map>
 #include <optional>
 
@@ -111,7 +112,11 @@ private:
     };
     const Glyph& of(QChar c)
     {
-        auto known = m_glyphs.constFind(c.unicode());
+        // Latin letters, Turkish ones among them, straight from a table.
+        const char16_t code = c.unicode();
+        if (code < kLatin && m_latinKnown[code])
+            return m_latin[code];
+        auto known = m_glyphs.constFind(code);
         if (known != m_glyphs.cend())
             return *known;
         Glyph glyph;
@@ -122,8 +127,16 @@ private:
                 glyph.advance = m_raw.advancesForGlyphIndexes(indexes).value(0).x();
             }
         }
-        return *m_glyphs.insert(c.unicode(), glyph);
+        if (code < kLatin) {
+            m_latinKnown[code] = true;
+            return m_latin[code] = glyph;
+        }
+        return *m_glyphs.insert(code, glyph);
     }
+
+    static constexpr char16_t kLatin = 0x180;
+    std::array<Glyph, kLatin> m_latin{};
+    std::array<bool, kLatin> m_latinKnown{};
 
     QFontMetricsF m_metrics;
     QRawFont m_raw;
