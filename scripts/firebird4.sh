@@ -24,8 +24,10 @@ apt_dir=$dir/apt
 rm -rf "$apt_dir" "$root"
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts" "$apt_dir/debs" "$root"
 : >"$apt_dir/status"
-echo 'deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian trixie main' \
-  >"$apt_dir/sources.list"
+# The machine's own mirror, as the rest of its packages come from.
+mirror=$(bash "$(dirname "$0")/debian-mirror.sh")
+mirror=${mirror:-http://deb.debian.org/debian}
+echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror trixie main" >"$apt_dir/sources.list"
 apt_options=(
   -o "Dir::State::Lists=$apt_dir/lists"
   -o "Dir::Cache=$apt_dir/cache"

@@ -36,9 +36,7 @@ trap cleanup EXIT
 # declares). In a session of its own, so that it can be ended whole.
 trixie_packages=(libfbclient2 firebird3.0-server-core firebird4.0-server-core libqt6widgets6
   qt6-translations-l10n libminizip1t64 libssl3t64 locales)
-mirror=${KORVAT_DEBIAN_MIRROR:-}
-[[ -n $mirror ]] || mirror=$(grep -rhoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null \
-  | head -1 | tr -d ' ' || true)
+mirror=$(bash scripts/debian-mirror.sh)
 trixie_skip=
 if [[ $(id -u) -ne 0 ]]; then
   trixie_skip="not root"
