@@ -349,8 +349,8 @@ private slots:
         QVERIFY2(report.contains(u"Devir Raporu"_s) && report.contains(h->sourcePath) &&
                      report.contains(QRegularExpression(u"Devir tarihi:\\s+01.01.2027"_s)),
                  qPrintable(report.left(2000)));
-        QVERIFY(report.contains(QRegularExpression(
-            u"Bakiye toplamı\\s+%1"_s.arg(QRegularExpression::escape(QLocale().toString(65.5, 'f', 2))))));
+        // The PDF's figures are Turkish on any machine.
+        QVERIFY(report.contains(QRegularExpression(u"Bakiye toplamı\\s+65,50"_s)));
         QVERIFY(report.contains(u"YENI-149"_s));
         // Signed at the end, after the last difference.
         const qsizetype signatures = report.indexOf(u"Hazırlayan"_s);
