@@ -8,14 +8,14 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QRawFont>
-#include <QScopeGuard>
 #include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTextLayout>
 
 #include <array>
@@ -59,7 +59,7 @@ public:
     {
     }
 
-    // The text's width as drawn by draw(); nullopt where it cannot be.
+    // The text's width as add() lays it; nullopt where a character has no glyph.
     std::optional<qreal> width(const QString& text)
     {
         qreal width = 0;
