@@ -2,9 +2,11 @@
 
 #include "data/client/Connection.h"
 #include "data/client/DatabaseBackup.h"
+#include "data/domain/TargetSwap.h"
 #include "data/values/Errors.h"
 #include "data/values/FileFaults.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +33,32 @@ QString folderNotCreated(const QString& folder, int systemError)
     return systemError != 0 ? line + QLatin1Char('\n') + korvat::systemErrorText(systemError) : line;
 }
 
+// A backup holds the whole database: it may be read by no one the database
+// itself may not be read by, and written by no one else at all. A database
+// this computer cannot look at (on a server's computer) gives its owner's only.
+mode_t backupModeOf(const QString& databaseName)
+{
+    struct stat database { };
+    if (::stat(QFile::encodeName(databaseFilePath(databaseName)).constData(), &database) != 0)
+        return 0600;
+    return database.st_mode & 0664;
+}
+
+// A new backup folder opens to whom its backups do.
+void narrowNewFolder(const QString& folder, mode_t fileMode)
+{
+    ::chmod(QFile::encodeName(folder).constData(), fileMode | ((fileMode & 0444) >> 2));
+}
+
+QByteArray sha256Of(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result().toHex();
+}
+
 }  // namespace
 
 QString backupOwnerPath(const QString& backupPath)
@@ -42,13 +71,23 @@ BackupNote backupNoteOf(const QString& backupPath)
     QFile owner(backupOwnerPath(backupPath));
     if (!owner.open(QIODevice::ReadOnly))
         return {};
-    const QStringList lines = QString::fromUtf8(owner.readAll()).split(QLatin1Char('\n'));
-    return {lines.value(0), lines.value(1)};
+    const QStringList lines = QString::fromUtf8(owner.read(64 * 1024)).split(QLatin1Char('\n'));
+    bool sized = false;
+    const qint64 size = lines.value(2).toLongLong(&sized);
+    return {lines.value(0), lines.value(1), sized ? size : -1, lines.value(3).toLatin1()};
+}
+
+bool backupAltered(const QString& backupPath)
+{
+    const BackupNote note = backupNoteOf(backupPath);
+    if (note.size < 0)
+        return false;
+    return QFileInfo(backupPath).size() != note.size || sha256Of(backupPath) != note.sha256;
 }
 
 QString databaseFilePath(const QString& databaseName)
 {
-    return QFileInfo(databaseName.mid(databaseName.lastIndexOf(QLatin1Char(':')) + 1)).absoluteFilePath();
+    return korvat::resolvedDatabaseFile(databaseName.mid(databaseName.lastIndexOf(QLatin1Char(':')) + 1));
 }
 
 QString backupFilePath(const QString& folder, const QString& databaseName, const QDateTime& now)
@@ -69,15 +108,20 @@ QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, 
     if (!target.connected() || target.attachmentNumber() == m_backedUpAttachment)
         return QString();
     const QString path = backupFilePath(folder, target.databaseName(), now);
+    const mode_t mode = backupModeOf(target.databaseName());
+    const bool newFolder = !QFileInfo::exists(folder);
     errno = 0;
     if (!QDir().mkpath(folder))
         throw backupFailed(path, folderNotCreated(folder, errno));
+    if (newFolder)
+        narrowNewFolder(folder, mode);
     // Written under a temporary name and renamed when whole: a failed
     // backup leaves no file that looks like one.
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         throw backupFailed(path, korvat::backupWriteFailure(folder, errno, file.errorString()));
+    ::fchmod(file.handle(), mode);
     korvat::DatabaseBackup backup(target);
     try {
         if (!backup.writeTo(file, goOn)) {
@@ -95,8 +139,10 @@ QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, 
     // name, as before the note was written: no reason to fail the transfer.
     QSaveFile owner(backupOwnerPath(path));
     if (owner.open(QIODevice::WriteOnly)) {
+        ::fchmod(owner.handle(), mode);
         owner.write(databaseFilePath(target.databaseName()).toUtf8() + '\n' +
-                    backup.serverVersion().toUtf8());
+                    backup.serverVersion().toUtf8() + '\n' + QByteArray::number(QFileInfo(path).size()) +
+                    '\n' + sha256Of(path));
         owner.commit();
     }
     m_backedUpAttachment = target.attachmentNumber();

@@ -28,18 +28,27 @@ private:
 };
 
 // Beside each backup, "<backup>.hedef" names the database file it was taken
-// of, so that two targets of one name in different folders never take each
-// other's backups for their own; its second line is the version of the
-// Firebird whose service made it, which alone restores it.
+// of (links resolved), so that two targets of one name in different folders
+// never take each other's backups for their own; its second line is the
+// version of the Firebird whose service made it, which alone restores it;
+// the third and fourth the backup's size and SHA-256, so that another file
+// put in its place is never restored as it.
 QString backupOwnerPath(const QString& backupPath);
 
 // What the note beside a backup says; empty where it says nothing (a
-// backup without a note, or of a note from before the version was noted).
+// backup without a note, or a note from before a line was written).
 struct BackupNote {
     QString databaseFile;
     QString serverVersion;
+    qint64 size = -1;
+    QByteArray sha256;  // hexadecimal
 };
 BackupNote backupNoteOf(const QString& backupPath);
+
+// Whether the backup is no longer the file its note describes: its size or
+// SHA-256 differ (cut, changed, or another backup under its name). A note
+// from before they were written tells nothing: such a backup counts as whole.
+bool backupAltered(const QString& backupPath);
 // The database file a database name stands for: its path, also when it is
 // reached through a server on this machine ("localhost/3050:/veri/X.FDB").
 QString databaseFilePath(const QString& databaseName);

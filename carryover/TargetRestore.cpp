@@ -7,6 +7,8 @@
 #include "data/client/DatabaseRestore.h"
 #include "data/client/Statement.h"
 #include "data/client/Transaction.h"
+#include "data/domain/TargetSwap.h"
+#include "data/values/FileFaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,18 +22,6 @@ namespace {
 
 const QStringList readParams = {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                 QStringLiteral("nowait"), QStringLiteral("read")};
-
-// The file of a target that this machine holds: its plain path, or the path
-// in the name by which the local server serves it ("localhost/3050:/...").
-std::optional<QString> localFileOf(const QString& attachedName)
-{
-    if (korvat::isLocalDatabaseName(attachedName))
-        return QFileInfo(attachedName).absoluteFilePath();
-    static const QRegularExpression localServer(QStringLiteral("^localhost/\\d+:(/.+)$"));
-    if (const QRegularExpressionMatch match = localServer.match(attachedName); match.hasMatch())
-        return match.captured(1);
-    return std::nullopt;
-}
 
 // The first column of a one-row select, a whole number.
 qint64 numberOf(korvat::Connection& connection, korvat::Transaction& transaction, const QString& select)
@@ -96,22 +86,53 @@ korvat::LayerError fileError(const QString& text, const QFile& file)
     return korvat::LayerError(QStringLiteral("%1\n%2").arg(text, file.errorString()));
 }
 
-// Undoes what a failed restore did: the new file goes, the original comes
-// back under its name and is attached again.
-void putBack(korvat::Connection& target, const QString& file, const QString& restored, const QString& aside,
-             bool setAside)
+QString backupUnreadableLine()
 {
-    QFile::remove(restored);
-    if (setAside && QFileInfo::exists(aside)) {
-        QFile::remove(file);  // the restored file, when it had taken the name already
-        if (!QFile::rename(aside, file))
-            throw korvat::LayerError(
-                QStringLiteral("Geri yükleme yarıda kaldı ve hedef veritabanı yerine konamadı.\n"
-                               "Asıl dosya %1 adıyla duruyor; onu %2 adına geri taşıyın.")
-                    .arg(QDir::toNativeSeparators(aside), QDir::toNativeSeparators(file)));
-    }
-    if (!target.connected())
+    return QStringLiteral("Yedek dosyası okunamadı ya da bu programın yedeği değil");
+}
+
+// What a failed restore leaves: the target as it was, attached again.
+void putBack(korvat::Connection& target, const korvat::TargetSwap& swap)
+{
+    swap.discardRestored();
+    if (target.connected())
+        return;
+    try {
         target.open();
+    } catch (const korvat::DataError&) {
+        // The restore's own error says what went wrong; the target is attached again when chosen.
+    }
+}
+
+// A failure of the restore or of its check, told as the operator can act
+// on it: a full disk as one, a backup the service could not read as one.
+[[noreturn]] void throwReadingFailure(const korvat::DataError& error, const QString& backupPath,
+                                      const QString& restored)
+{
+    if (const auto* full = dynamic_cast<const korvat::DiskFullError*>(&error)) {
+        const QString serverText = error.message().section(QStringLiteral("\r\n"), 1);
+        throw korvat::DiskFullError(
+            QStringLiteral("%1 dosyasının bulunduğu diskte yer kalmadı. Yer açıp geri yüklemeyi yeniden "
+                           "başlatın.\r\n%2")
+                .arg(QDir::toNativeSeparators(restored), serverText),
+            full->sqlCode(), full->engineCode());
+    }
+    if (dynamic_cast<const korvat::ConnectionLostError*>(&error) ||
+        dynamic_cast<const korvat::NoPermissionError*>(&error) ||
+        dynamic_cast<const korvat::FileInUseError*>(&error) ||
+        dynamic_cast<const korvat::LoginRefusedError*>(&error) ||
+        dynamic_cast<const korvat::ClientSettingRefusedError*>(&error))
+        throw;  // told in its own words already
+    std::throw_with_nested(BackupUnreadable(
+        QStringLiteral("%1: %2\n%3")
+            .arg(backupUnreadableLine(), QDir::toNativeSeparators(backupPath), error.message())));
+}
+
+QString alteredMessage(const QString& backupPath)
+{
+    return QStringLiteral("%1 yedeği alındığı andaki haliyle değil: boyutu ya da içeriği değişmiş (başka bir "
+                          "dosya onun adını almış olabilir).\nGeri yükleme yapılmadı.")
+        .arg(QDir::toNativeSeparators(backupPath));
 }
 
 }  // namespace
@@ -130,7 +151,11 @@ namespace {
 bool takenOf(const QString& backupPath, const QString& databaseName)
 {
     const QString file = backupNoteOf(backupPath).databaseFile;
-    return file.isEmpty() || file == databaseFilePath(databaseName);
+    if (file.isEmpty() || file == databaseFilePath(databaseName))
+        return true;
+    // Notes written before links were followed name the path as it was chosen.
+    return file ==
+           QFileInfo(databaseName.mid(databaseName.lastIndexOf(QLatin1Char(':')) + 1)).absoluteFilePath();
 }
 
 // Another release of Firebird would restore the backup into a file of its
@@ -197,7 +222,7 @@ RestoredTarget restoreTarget(korvat::Connection& target, const QString& backupPa
             throw RestoreRefused(targetHeldMessage());
         }
     }
-    const std::optional<QString> file = localFileOf(target.attachedName());
+    const std::optional<QString> file = korvat::localDatabaseFile(target.attachedName());
     if (!file)
         throw RestoreRefused(
             QStringLiteral("Hedef veritabanı (%1) bu bilgisayardaki bir dosya değil; geri yükleme yalnız bu "
@@ -205,6 +230,8 @@ RestoredTarget restoreTarget(korvat::Connection& target, const QString& backupPa
                 .arg(target.attachedName()));
     if (otherAttachments(target) > 0)
         throw RestoreRefused(targetHeldMessage());
+    if (backupAltered(backupPath))
+        throw RestoreRefused(alteredMessage(backupPath));
 
     korvat::DatabaseRestore restore(target);
     refuseAnotherRelease(backupPath, restore, target);
@@ -213,33 +240,32 @@ RestoredTarget restoreTarget(korvat::Connection& target, const QString& backupPa
     if (!backup.open(QIODevice::ReadOnly))
         throw fileError(
             QStringLiteral("Yedek dosyası okunamadı: %1").arg(QDir::toNativeSeparators(backupPath)), backup);
-    const QString restored = *file + QStringLiteral(".geri-yukleme");
-    const QString aside = *file + QStringLiteral(".geri-yukleme-oncesi");
-    QFile::remove(restored);  // what an interrupted restore may have left
-    bool setAside = false;
+    // The file the target's name leads to is the one restored: through a
+    // link, the link stays and its file is replaced.
+    korvat::TargetSwap swap(*file);
+    const QString& restored = swap.names().restored;
+    swap.discardRestored();  // what an interrupted restore may have left
     RestoredTarget counts;
     try {
-        restore.restore(backup, restored, [&] {
-            if (progress)
-                progress(backup.pos(), backup.size());
-        });
-        counts = checked(target, restore.databaseName(restored));
-
+        try {
+            restore.restore(backup, restored, [&] {
+                if (progress)
+                    progress(backup.pos(), backup.size());
+            });
+            counts = checked(target, restore.databaseName(restored));
+        } catch (const korvat::DataError& error) {
+            throwReadingFailure(error, backupPath, restored);
+        }
+        swap.takeTargetsOwnerAndMode();
         target.setConnected(false);
-        QFile::remove(aside);
-        QFile original(*file);
-        if (!original.rename(aside))
-            throw fileError(QStringLiteral("Hedef veritabanı kenara alınamadı: %1").arg(*file), original);
-        setAside = true;
-        QFile made(restored);
-        if (!made.rename(*file))
-            throw fileError(QStringLiteral("Geri yüklenen dosya hedefin yerine konamadı: %1").arg(*file),
-                            made);
-        target.setConnected(true);
+        swap.swap();
+    } catch (const korvat::SwapRefused& refused) {
+        putBack(target, swap);
+        throw RestoreRefused(refused.message());
     } catch (...) {
-        putBack(target, *file, restored, aside, setAside);
+        putBack(target, swap);
         throw;
     }
-    QFile::remove(aside);
+    target.setConnected(true);
     return counts;
 }

@@ -1,5 +1,7 @@
 #include "kontrol/Kontrol.h"
 
+#include "data/domain/TargetSwap.h"
+
 #include "kontrol/AttachedSnapshot.h"
 #include "kontrol/Holdings.h"
 #include "kontrol/KontrolError.h"
@@ -92,6 +94,14 @@ Outcome checkAttached(Connection& source, Connection& target, const CheckSetting
 
 int runKontrol(const Options& options, QTextStream& out, QTextStream& err)
 {
+    // A restore that a program did not live to finish is finished or undone
+    // first: the check reads the database the target's name holds.
+    for (const QString& database : {options.source, options.target}) {
+        if (const QString recovered = finishInterruptedRestore(database); !recovered.isEmpty()) {
+            err << recovered << '\n';
+            err.flush();
+        }
+    }
     try {
         const Outcome outcome = checkDatabases(options, err);
         if (!options.csvPath.isEmpty())

@@ -23,6 +23,7 @@ packages=(
   locales
   debootstrap
   poppler-utils
+  strace gdb
 )
 
 missing=()

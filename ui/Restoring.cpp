@@ -1,6 +1,8 @@
 // The window's way back from a carry-over: a backup of the target, taken
 // before a session first wrote into it, brought back in the target's place.
+#include "carryover/TargetBackup.h"
 #include "carryover/TargetRestore.h"
+#include "data/domain/TargetSwap.h"
 #include "data/domain/u_dm.h"
 #include "ui/DialogService.h"
 #include "ui/PathIdentity.h"
@@ -46,10 +48,10 @@ std::optional<TargetBackupFile> chooseBackup(QWidget* owner, DialogService& dial
     dialog.setWindowTitle(kCaption);
     auto layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(QStringLiteral("Geri yüklenecek yedeği seçin:"), &dialog));
-    auto list = new QTableWidget(int(backups.size()), 3, &dialog);
+    auto list = new QTableWidget(int(backups.size()), 4, &dialog);
     list->setObjectName(QStringLiteral("lstYedekler"));
     list->setHorizontalHeaderLabels(
-        {QStringLiteral("Tarih"), QStringLiteral("Saat"), QStringLiteral("Boyut")});
+        {QStringLiteral("Tarih"), QStringLiteral("Saat"), QStringLiteral("Boyut"), QStringLiteral("Durum")});
     list->verticalHeader()->hide();
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -64,10 +66,19 @@ std::optional<TargetBackupFile> chooseBackup(QWidget* owner, DialogService& dial
         size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         list->setItem(row, 2, size);
         list->item(row, 0)->setToolTip(QDir::toNativeSeparators(backup.path));
+        // A backup that is no longer what was taken is shown, never chosen.
+        const bool altered = backupAltered(backup.path);
+        list->setItem(
+            row, 3, new QTableWidgetItem(altered ? QStringLiteral("Değişmiş: geri yüklenemez") : QString()));
+        if (altered) {
+            for (int column = 0; column < list->columnCount(); ++column)
+                list->item(row, column)->setFlags(Qt::NoItemFlags);
+        } else if (list->selectionModel()->selectedRows().isEmpty()) {
+            list->selectRow(row);
+        }
     }
     list->resizeColumnsToContents();
     list->horizontalHeader()->setStretchLastSection(true);
-    list->selectRow(0);
     layout->addWidget(list);
     auto buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     layout->addWidget(buttons);
@@ -118,6 +129,17 @@ void TL_Devir::GeriYukleClick()
                              .arg(dateOf(*chosen), timeOf(*chosen), locale.toString(restored.groups),
                                   locale.toString(restored.cards), locale.toString(restored.accounts)),
                          DialogButtons::Ok, DialogIcon::None);
+}
+
+void TL_Devir::yarimKalanGeriYuklemeyiBitir(const QString& veritabani)
+{
+    yarimKalanGeriYuklemeyiBildir(korvat::finishInterruptedRestore(veritabani));
+}
+
+void TL_Devir::yarimKalanGeriYuklemeyiBildir(const QString& yapilan)
+{
+    if (!yapilan.isEmpty())
+        dialogs().messageBox(this, kCaption, yapilan, DialogButtons::Ok, DialogIcon::None);
 }
 
 std::optional<TargetBackupFile> TL_Devir::geriYuklenecekYedek()

@@ -1,5 +1,6 @@
 #include "ui/Startup.h"
 
+#include "data/domain/TargetSwap.h"
 #include "data/values/ErrorText.h"
 #include "ui/TerminationSignals.h"
 #include "ui/u_L_Devir.h"
@@ -27,6 +28,9 @@ int runProgram(QApplication& application, DialogService& dialogs, const TdmSetti
     // The main window first (its FormCreate sets the transfer date), then the
     // data module, which attaches the default target.
     TL_Devir L_Devir(dialogs);
+    // A restore of the default target that the program did not live to
+    // finish is finished or undone before the data module attaches it.
+    const QString recovered = korvat::finishInterruptedRestore(settings.defaultTarget);
     std::unique_ptr<Tdm> dataModule;
     try {
         dataModule = std::make_unique<Tdm>(settings);
@@ -41,6 +45,7 @@ int runProgram(QApplication& application, DialogService& dialogs, const TdmSetti
     QObject::connect(&terminationSignals, &TerminationSignals::received, &L_Devir, &TL_Devir::requestEnd);
 
     L_Devir.show();
+    L_Devir.yarimKalanGeriYuklemeyiBildir(recovered);
     const int exitCode = application.exec();
 
     // The data module ends first; a commit that fails on the way is shown

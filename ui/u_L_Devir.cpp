@@ -370,6 +370,7 @@ void TL_Devir::SpeedButton1Click()
     // The engine writes into every file it attaches: a file the operator may
     // only read is read through a private copy, taken first so that a copy
     // that cannot be taken leaves the source as it was.
+    yarimKalanGeriYuklemeyiBitir(OpenDialog1.fileName);
     korvat::DatabaseCopy kaynak(OpenDialog1.fileName, korvat::DatabaseCopy::Reader::Source);
     edtKaynakDatabase->setText(OpenDialog1.fileName);
     dm->IBDatabase1.setConnected(false);  // its queries close, its read transaction ends
@@ -399,6 +400,7 @@ void TL_Devir::SpeedButton2Click()
     // of the new one reads its options from it.
     m_sessionStock.reset();
     m_sessionAccounts.reset();
+    yarimKalanGeriYuklemeyiBitir(edtHedefDatabase->text());
     dm->IBDatabase2.setDatabaseName(edtHedefDatabase->text());
     hedefiBagla();
 }

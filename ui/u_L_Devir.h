@@ -243,6 +243,13 @@ private:
     void hedefiGoster();
     void geriYuklemeHatasiniGoster(const std::exception_ptr& failure);
     void updateGeriYukleButton();
+public:
+    // A restore of that database that the program did not live to finish
+    // is finished or undone before it is attached, and the operator told which.
+    void yarimKalanGeriYuklemeyiBitir(const QString& veritabani);
+    void yarimKalanGeriYuklemeyiBildir(const QString& yapilan);
+
+private:
     // Around the source's attach: the file it reads, its private copy or the
     // operator's file itself, is kept (the previous one's copy goes), then
     // told in the status line once attached.

@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QUuid>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace korvat;
 using namespace korvat::test;
 
@@ -151,21 +154,110 @@ private slots:
         QVERIFY(nothingLeftBeside(w->targetPath));
     }
 
-    void aTruncatedBackupLeavesTheTargetAsItWas()
+    void aBackupReplacedByAnotherDatabasesIsRefusedAndChangesNothing()
+    {
+        addGroup(w->createTarget(), 1);
+        Tdm& module = attach(w->targetPath);
+        const QString backup = backUp(module);
+        const QString other = w->path(u"BASKA.FDB"_s);
+        TestDatabase::create(other).detach();
+        Connection otherOne(u"Baska"_s, module.IBDatabase2.sharedClient(), other);
+        otherOne.setParams(module.IBDatabase2.params());
+        otherOne.open();
+        QFile replaced(backup);
+        QVERIFY(replaced.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        DatabaseBackup(otherOne).writeTo(replaced);
+        replaced.close();
+        otherOne.close();
+        writeAfterTheBackup(module);
+        module.IBTransaction1.commitRetaining();
+        const QByteArray before = fileContents(w->targetPath);
+
+        QVERIFY(backupAltered(backup));
+        const auto [kind, message] = raised([&] { restoreTarget(module.IBDatabase2, backup); });
+        QCOMPARE(kind, u"RestoreRefused"_s);
+        QVERIFY(message.endsWith(
+            u"yedeği alındığı andaki haliyle değil: boyutu ya da içeriği değişmiş (başka bir "
+            "dosya onun adını almış olabilir).\nGeri yükleme yapılmadı."_s));
+        QCOMPARE(fileContents(w->targetPath), before);
+        QVERIFY(module.IBDatabase2.connected());
+    }
+
+    // A backup from before its size and digest were noted is restored
+    // through the service, which finds it cut.
+    void aCutBackupOfAnEarlierNoteIsToldAsUnreadableAndChangesNothing()
     {
         addGroup(w->createTarget(), 1);
         Tdm& module = attach(w->targetPath);
         const QString backup = backUp(module);
         QFile file(backup);
         QVERIFY(file.resize(file.size() / 2));
+        QVERIFY(QFile::remove(backupOwnerPath(backup)));
         writeAfterTheBackup(module);
         module.IBTransaction1.commitRetaining();
         const QByteArray before = fileContents(w->targetPath);
 
-        QCOMPARE(raised([&] { restoreTarget(module.IBDatabase2, backup); }).first, u"ServerError"_s);
+        const auto [kind, message] = raised([&] { restoreTarget(module.IBDatabase2, backup); });
+        QCOMPARE(kind, u"BackupUnreadable"_s);
+        QVERIFY(message.startsWith(
+            u"Yedek dosyası okunamadı ya da bu programın yedeği değil: %1\n"_s.arg(backup)));
         QCOMPARE(fileContents(w->targetPath), before);
         QVERIFY(module.IBDatabase2.connected());
         QVERIFY(nothingLeftBeside(w->targetPath));
+    }
+
+    void aTargetReachedThroughALinkIsRestoredInItsFileAndTheLinkStays()
+    {
+        const QString real = w->path(u"gercek/KORVAT.FDB"_s);
+        QVERIFY(QDir().mkpath(w->path(u"gercek"_s)));
+        addGroup(TestDatabase::create(real), 1);
+        const QString link = w->path(u"LINK.FDB"_s);
+        QVERIFY(QFile::link(real, link));
+        Tdm& module = attach(link);
+        const QString backup = backUp(module);
+        writeAfterTheBackup(module);
+
+        QCOMPARE(restoreTarget(module.IBDatabase2, backup).groups, 1);
+        QVERIFY(QFileInfo(link).isSymLink());
+        module.IBDatabase2.setConnected(false);
+        QCOMPARE(TestDatabase::attach(real).rowCount(u"T_GRUBU"_s), 1);
+        QVERIFY(nothingLeftBeside(real));
+        QVERIFY(nothingLeftBeside(link));
+    }
+
+    void theRestoredFileTakesTheTargetsOwnerGroupAndMode()
+    {
+        if (geteuid() != 0)
+            QSKIP("only root may give a file another owner");
+        addGroup(w->createTarget(), 1);
+        QVERIFY(::chown(QFile::encodeName(w->targetPath).constData(), 4321, 4322) == 0);
+        QVERIFY(::chmod(QFile::encodeName(w->targetPath).constData(), 0640) == 0);
+        Tdm& module = attach(w->targetPath);
+        const QString backup = backUp(module);
+        writeAfterTheBackup(module);
+
+        restoreTarget(module.IBDatabase2, backup);
+        struct stat restored { };
+        QCOMPARE(::stat(QFile::encodeName(w->targetPath).constData(), &restored), 0);
+        QCOMPARE(restored.st_uid, uid_t(4321));
+        QCOMPARE(restored.st_gid, gid_t(4322));
+        QCOMPARE(restored.st_mode & 07777, mode_t(0640));
+    }
+
+    void aBackupIsNoMoreOpenThanItsDatabase()
+    {
+        w->createTarget().detach();
+        QVERIFY(::chmod(QFile::encodeName(w->targetPath).constData(), 0640) == 0);
+        Tdm& module = attach(w->targetPath);
+        const QString backup = backUp(module);
+        for (const QString& file : {backup, backupOwnerPath(backup)}) {
+            struct stat written { };
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &written), 0);
+            QCOMPARE(written.st_mode & 0777, mode_t(0640));
+        }
+        struct stat folder { };
+        QCOMPARE(::stat(QFile::encodeName(w->settings.backupFolder).constData(), &folder), 0);
+        QCOMPARE(folder.st_mode & 0777, mode_t(0750));
     }
 
     void aRestoredFileWithoutTheMasterTablesLeavesTheTargetAsItWas()
@@ -184,8 +276,9 @@ private slots:
         emptyOne.close();
         const QByteArray before = fileContents(w->targetPath);
 
-        QCOMPARE(raised([&] { restoreTarget(module.IBDatabase2, backup.fileName()); }).first,
-                 u"ServerError"_s);
+        const auto [kind, message] = raised([&] { restoreTarget(module.IBDatabase2, backup.fileName()); });
+        QCOMPARE(kind, u"BackupUnreadable"_s);
+        QVERIFY(message.startsWith(u"Yedek dosyası okunamadı ya da bu programın yedeği değil"_s));
         QCOMPARE(fileContents(w->targetPath), before);
         QVERIFY(module.IBDatabase2.connected());
         QVERIFY(nothingLeftBeside(w->targetPath));

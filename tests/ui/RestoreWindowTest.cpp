@@ -1,9 +1,10 @@
 // "Geri yükle" in the window: the backup a transfer took, chosen from the
 // list, confirmed, brought back, and the grids showing the target again.
+#include "carryover/TargetBackup.h"
+#include "carryover/TargetRestore.h"
 #include "tests/fixtures/SharedServer.h"
 #include "tests/ui/UiTest.h"
 #include "tests/ui/WindowHarness.h"
-#include "carryover/TargetRestore.h"
 
 #include <QDialog>
 #include <QFile>
@@ -102,8 +103,10 @@ private slots:
         h->createTarget().detach();
         chooseFilled();
         h->transfer(h->window->Button1);
-        QFile backup(backupsOf(h->settings.backupFolder, h->targetPath).first().path);
+        const QString path = backupsOf(h->settings.backupFolder, h->targetPath).first().path;
+        QFile backup(path);
         QVERIFY(backup.resize(backup.size() / 2));
+        QVERIFY(QFile::remove(backupOwnerPath(path)));  // as a backup of before its digest was noted
 
         restore(0);
         QCOMPARE(fromLast(0).caption, u"Geri yükle"_s);
@@ -111,6 +114,32 @@ private slots:
         QVERIFY(fromLast(0).text.startsWith(
             u"Geri yükleme yapılamadı; hedef veritabanı olduğu gibi bırakıldı.\n"_s));
         QCOMPARE(h->window->DBGrid3->model()->rowCount(), 1);
+        QCOMPARE(h->committedCount(u"T_GRUBU"_s), 1);
+    }
+
+    void aBackupNoLongerAsTakenIsListedAsSuchAndCannotBeChosen()
+    {
+        h->createTarget().detach();
+        chooseFilled();
+        h->transfer(h->window->Button1);
+        QFile backup(backupsOf(h->settings.backupFolder, h->targetPath).first().path);
+        QVERIFY(backup.open(QIODevice::Append));
+        backup.write("x");
+        backup.close();
+
+        QStringList listed;
+        bool chosen = true;
+        h->dialogs.act([&](QDialog& dialog) {
+            auto list = dialog.findChild<QTableWidget*>(u"lstYedekler"_s);
+            listed << list->item(0, 3)->text();
+            list->selectRow(0);
+            chosen = !list->selectionModel()->selectedRows().isEmpty();
+            dialog.accept();
+        });
+        h->window->btnGeriYukle->click();
+        QCOMPARE(listed, QStringList{u"Değişmiş: geri yüklenemez"_s});
+        QVERIFY(!chosen);
+        QCOMPARE(h->dialogs.unansweredCount(), 0);
         QCOMPARE(h->committedCount(u"T_GRUBU"_s), 1);
     }
 

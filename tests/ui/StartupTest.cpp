@@ -65,6 +65,31 @@ private slots:
         QVERIFY(dm == nullptr);
     }
 
+    // What a restore of the previous release left when killed between its
+    // two renames: the old file aside, the restored one beside it, no target.
+    void aRestoreLeftBetweenItsRenamesIsUndoneBeforeTheTargetIsAttached()
+    {
+        TestWorkspace workspace;
+        korvat::test::addGroup(workspace.createTarget(), 1);
+        const QString target = workspace.settings.defaultTarget;
+        QVERIFY(QFile::rename(target, target + u".geri-yukleme-oncesi"_s));
+        workspace.createTarget().detach();
+        QVERIFY(QFile::rename(target, target + u".geri-yukleme"_s));
+        ScriptedDialogs dialogs;
+        dialogs.press(DialogButton::Ok);
+        QTimer::singleShot(0, [&] { shownWindow()->close(); });
+
+        QCOMPARE(runProgram(*qApp, dialogs, workspace.settings), 0);
+        QCOMPARE(dialogs.calls().size(), 1);
+        QCOMPARE(dialogs.lastCall().caption, u"Geri yükle"_s);
+        QCOMPARE(dialogs.lastCall().text,
+                 u"Yarıda kalmış bir geri yükleme bulundu ve geri alındı: hedef veritabanı (%1) geri "
+                 "yüklemeden önceki haliyle duruyor."_s.arg(target));
+        QCOMPARE(workspace.committedCount(u"T_GRUBU"_s), 1);
+        QVERIFY(!QFile::exists(target + u".geri-yukleme"_s));
+        QVERIFY(!QFile::exists(target + u".geri-yukleme-oncesi"_s));
+    }
+
     void aMissingClientLibraryIsReportedAsTheServerTypeSetting()
     {
         TdmSettings settings;
