@@ -7,6 +7,7 @@
 #include "tests/ui/UiTest.h"
 #include "tests/ui/WindowHarness.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -349,6 +350,36 @@ private slots:
         QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
         h->endProgram();
         QCOMPARE(h->committedCount(u"T_GRUBU"_s), 0);
+    }
+
+    void aFullDiskDuringARestoreAdvisesRestartingTheRestoreAndLeavesTheTarget()
+    {
+        const QString disk = korvat::test::smallDisk();
+        if (disk.isEmpty())
+            QSKIP("no small disk: ctest runs this program through tests/fixtures/as_ordinary_user.sh");
+        h->chooseSource(makeSource(0, 3));
+        const QString target = QDir(disk).filePath(u"GERI.FDB"_s);
+        h->targetPath = target;
+        TestDatabase::create(target).detach();
+        h->chooseTarget(target);
+        h->transfer(h->window->Button1);  // backed up first, beside the program's folder
+        h->dialogs.act([](QDialog& dialog) { dialog.accept(); })
+            .pressButton(u"Geri yükle"_s)
+            .press(DialogButton::Ok);
+        {
+            const korvat::test::FullDisk full(disk);
+            QVERIFY(full.full());
+            h->window->btnGeriYukle->click();
+        }
+        const QString text = h->dialogs.lastCall().text;
+        QCOMPARE(h->dialogs.lastCall().icon, DialogIcon::Error);
+        QVERIFY2(text.contains(u"diskte yer kalmadı. Yer açıp geri yüklemeyi yeniden başlatın."_s),
+                 qPrintable(text));
+        QVERIFY(!QFile::exists(target + u".geri-yukleme"_s));
+        QCOMPARE(h->window->DBGrid3->model()->rowCount(), 3);
+        h->endProgram();
+        QCOMPARE(h->committedCount(u"T_GRUBU"_s), 3);
+        QFile::remove(target);
     }
 
     void aSourceWithoutAListedColumnOpensNothingAfterTheFailedQuery()
