@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -115,6 +116,25 @@ private slots:
             u"Geri yükleme yapılamadı; hedef veritabanı olduğu gibi bırakıldı.\n"_s));
         QCOMPARE(h->window->DBGrid3->model()->rowCount(), 1);
         QCOMPARE(h->committedCount(u"T_GRUBU"_s), 1);
+    }
+
+    // The operator's KORVAT.FDB a link to the file the shop's product uses.
+    void aTargetChosenThroughALinkHasItsFileRestoredAndTheLinkStays()
+    {
+        const QString real = h->createDatabase(u"URUN.FDB"_s);
+        const QString link = QFileInfo(real).absolutePath() + u"/LINK.FDB"_s;
+        QVERIFY(QFile::link(real, link));
+        h->targetPath = link;
+        chooseFilled();
+        h->transfer(h->window->Button1);
+        QCOMPARE(h->window->DBGrid3->model()->rowCount(), 1);
+
+        restore(0);
+        QVERIFY(fromLast(0).text.endsWith(u"Grup: 0, stok kartı: 0, cari hesap: 0."_s));
+        QCOMPARE(h->window->DBGrid3->model()->rowCount(), 0);
+        h->endProgram();
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(TestDatabase::attach(real).rowCount(u"T_GRUBU"_s), 0);
     }
 
     void aBackupNoLongerAsTakenIsListedAsSuchAndCannotBeChosen()
