@@ -135,24 +135,33 @@ QString recover(const SwapNames& names)
 {
     const std::optional<FileId> restored = journalled(names.journal);
     const std::optional<FileId> target = idOf(names.target);
+    const bool aside = present(names.aside);
     QString told;
-    if (!restored) {
-        // No name changed yet (or a restore of before the journal): the old
-        // file is the target, or lies aside where a restore left it.
-        if (!present(names.restored) && !present(names.aside) && !present(names.journal))
-            return {};
-        if (!target && (!present(names.aside) || !renamed(names.aside, names.target)))
-            return {};  // no old file to bring back: nothing is removed
-        told = undoneText(names.target);
-    } else if (target && *target == *restored) {
-        told = finishedText(names.target);
-    } else if (target && present(names.aside)) {
+    const bool restoredHasTheName = restored && target && *target == *restored;
+    if (target && aside && !restoredHasTheName && (restored || present(names.restored))) {
         // Another file took the empty name meanwhile: which one is the
         // database is the operator's to say; nothing is removed.
         return QStringLiteral(
                    "Yarıda kalmış bir geri yükleme bulundu, ama hedefin adını başka bir dosya almış. "
                    "Asıl veritabanı %1 adıyla duruyor; hiçbir dosya silinmedi.")
             .arg(QDir::toNativeSeparators(names.aside));
+    }
+    if (!restored) {
+        // No name changed yet, the restored file (or a part of it) beside
+        // the old; or a restore of before the journal, which set the old
+        // file aside only once the restored one was whole.
+        if (!present(names.restored) && !aside && !present(names.journal))
+            return {};
+        if (target && aside)
+            told = finishedText(names.target);  // both of its renames done
+        else if (target)
+            told = undoneText(names.target);
+        else if (aside && renamed(names.aside, names.target))
+            told = undoneText(names.target);
+        else
+            return {};  // no old file to bring back: nothing is removed
+    } else if (restoredHasTheName) {
+        told = finishedText(names.target);
     } else if (target) {
         told = undoneText(names.target);  // the swap had not begun
     } else if (idOf(names.restored) == restored && renamed(names.restored, names.target)) {
