@@ -56,6 +56,18 @@ check_after() {
 }
 
 kills=0
+# Killed while the restore service writes the new file, at its first write
+# and further on: the part made beside the target goes at the next start.
+for n in 1 40; do
+  rm -f "$target" "${beside[@]}"
+  cp "$work/old.FDB" "$target"
+  rc=0
+  strace -f -qq -o /dev/null -P "$target.geri-yukleme" -e "inject=pwrite64:signal=KILL:when=$n" \
+    "$restore_once" restore "$target" "$backup" >"$work/out" 2>&1 || rc=$?
+  ((rc == 137)) || { fail "restore service, write #$n" "not killed ($rc): $(cat "$work/out")"; continue; }
+  kills=$((kills + 1))
+  check_after "restore service, write #$n"
+done
 for mode in exchange two-renames; do
   refuse=()
   calls=(renameat2 rename renameat unlink unlinkat)
@@ -87,6 +99,6 @@ for mode in exchange two-renames; do
   done
 done
 echo "$kills kills"
-((kills >= 6)) || fail all "only $kills kills: the restore's steps were not reached"
+((kills >= 8)) || fail all "only $kills kills: the restore's steps were not reached"
 ((failed == 0)) && echo passed
 exit $failed
