@@ -1,5 +1,7 @@
 // Korvat_Kontrol: checks a target after a carry-over against its source and
 // tells, in Turkish, what matches and what does not. Exit code 0, 1 or 2.
+#include "data/client/SecretMemory.h"
+#include "data/domain/ConnectionSettings.h"
 #include "kontrol/Kontrol.h"
 
 #include <QCoreApplication>
@@ -28,6 +30,9 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const korvat::kontrol::CommandLine commandLine = korvat::kontrol::parseCommandLine(arguments);
+    // A password of the operator's (its file's, or ISC_PASSWORD) is no core's business.
+    if (commandLine.options.login.password != korvat::connection_settings::defaultLogin().password)
+        korvat::keepCoreDumpsFreeOfSecrets();
     // The PDF is painted with QtGui, which wants a platform; offscreen needs
     // no display, so a terminal on a server writes it too.
     std::unique_ptr<QCoreApplication> application;

@@ -12,6 +12,10 @@ public:
     using Builder = QByteArray (*)(const QStringList& parameters);
 
     explicit ParameterList(Builder build) : m_build(build) { }
+    // A connection's list and block hold its password: cleared when let go.
+    ~ParameterList();
+    ParameterList(const ParameterList&) = delete;
+    ParameterList& operator=(const ParameterList&) = delete;
 
     const QStringList& lines() const { return m_lines; }
     // Setting the list it already has keeps the block.

@@ -12,10 +12,17 @@ namespace korvat {
 class Connection;
 
 // The logins the operator gave in this session, by database: kept in memory
-// only and forgotten when the program ends, never written anywhere. Every
-// database is first tried with the product's own login.
+// only and forgotten when the program ends, never written anywhere, their
+// passwords kept out of core dumps. Every database is first tried with the
+// product's own login.
 class DatabaseLogins {
 public:
+    DatabaseLogins() = default;
+    DatabaseLogins(const DatabaseLogins&) = delete;
+    DatabaseLogins& operator=(const DatabaseLogins&) = delete;
+    // The passwords' characters are overwritten.
+    ~DatabaseLogins();
+
     // Asked when the server refuses `refused` for `databaseName`;
     // `answerRefused` tells that it was the operator's own answer. Another
     // login to try, or nothing to give up.

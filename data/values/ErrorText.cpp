@@ -6,8 +6,18 @@
 
 namespace {
 
+QString lostConnectionLine()
+{
+    return QStringLiteral("Sunucuyla bağlantı koptu (sunucu kapanmış ya da ağ kesilmiş olabilir).");
+}
+
 QString messageOf(const std::exception& error)
 {
+    // The server's words on a lost connection are the client library's
+    // English; the operator reads first what happened.
+    if (auto lost = dynamic_cast<const korvat::ConnectionLostError*>(&error))
+        return lost->message().isEmpty() ? lostConnectionLine()
+                                         : lostConnectionLine() + QLatin1Char('\n') + lost->message();
     if (auto dataError = dynamic_cast<const korvat::DataError*>(&error))
         return dataError->message();
     return QString::fromUtf8(error.what());

@@ -22,7 +22,9 @@ TEST(TransferScope, aFailedPressNestsItsErrorSoThatALostConnectionIsStillCaughtB
         FAIL() << "the press went on";
     } catch (const korvat::TransferFailedError& failed) {
         EXPECT_EQ(messageForErrorBox(failed).toStdString(),
-                  "Stok kartı K15 aktarılamadı:\nError writing data to the connection.\n"
+                  "Stok kartı K15 aktarılamadı:\n"
+                  "Sunucuyla bağlantı koptu (sunucu kapanmış ya da ağ kesilmiş olabilir).\n"
+                  "Error writing data to the connection.\n"
                   "Bu aktarımda yazılan kayıtlar geri alındı.");
         EXPECT_THROW(std::rethrow_if_nested(failed), korvat::ConnectionLostError);
     }

@@ -23,6 +23,9 @@ using korvat::test::TestDatabase;
 
 namespace {
 
+const QString lostConnectionLine =
+    u"Sunucuyla bağlantı koptu (sunucu kapanmış ya da ağ kesilmiş olabilir)."_s;
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -78,6 +81,14 @@ private slots:
             h->transferAgain(h->window->Button2, DialogButton::No);
         }
         QCOMPARE(h->dialogs.lastCall().icon, DialogIcon::Error);
+        // The row, then what happened in Turkish, then the server's own words.
+        const QString shown = h->dialogs.lastCall().text;
+        const QStringList told = shown.split(u'\n');
+        QVERIFY2(told.size() > 2 && told[0].startsWith(u"Stok kartı "_s) &&
+                     told[0].endsWith(u" aktarılamadı:"_s),
+                 qPrintable(shown));
+        QCOMPARE(told[1], lostConnectionLine);
+        QVERIFY2(told[2].contains(u" the connection"_s), qPrintable(shown));
         QCOMPARE(h->messages().count(u"Stoklar aktarıldı"_s), 1);
         QVERIFY(h->window->isEnabled());
         QVERIFY(!dm->IBDatabase2.connected());
@@ -93,6 +104,25 @@ private slots:
         // The first transfer's cards were committed; the lost ones never were.
         server.start();
         QCOMPARE(TestDatabase::attach(remote).rowCount(u"T_STOK"_s), 6);
+    }
+
+    void aServerLostBeforeTheEndIsToldInTurkishFirstWhenTheClosingCommitFails()
+    {
+        LoopbackServer& server = korvat::test::loopbackServer();
+        const QString remote = server.createDatabase(u"kapanis-kill.fdb"_s);
+        h->chooseSource(makeSource(2));
+        h->chooseTarget(remote);
+        h->transfer(h->window->Button2);
+        QCOMPARE(h->messages().last(), u"Stoklar aktarıldı"_s);
+
+        server.kill();
+        h->dialogs.press(DialogButton::Ok);
+        // As the program ends: the pending cards' commit fails and is shown.
+        QVERIFY(!h->window->errorDisplay().run([this] { h->endProgram(); }));
+        QCOMPARE(h->dialogs.lastCall().icon, DialogIcon::Error);
+        const QString shown = h->dialogs.lastCall().text;
+        QVERIFY2(shown.startsWith(lostConnectionLine + u'\n') && shown.contains(u" the connection"_s),
+                 qPrintable(shown));
     }
 
     void aRowHeldByAnotherConnectionFailsTheTransferAtOnce()
