@@ -1,6 +1,7 @@
 // The real Korvat_Kontrol program's reports of names that hold more than
 // letters: would-be formulas, control characters and texts too long for
 // their space, read back from the terminal, the CSV, the workbook and the PDF.
+#include "kontrol/VisibleText.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
 #include "tests/kontrol/ReportReaders.h"
@@ -258,6 +259,16 @@ TEST_F(ReportTextTest, textsTooLongForTheirSpaceAreCutWithAnEllipsis)
     const QString shownCompany = facts[u"company"_s].toString();
     EXPECT_EQ(shownCompany, company.left(32760) + u"…"_s);  // 32,767 characters written
     EXPECT_EQ(rowOf(facts[u"cards"_s].toArray(), u"SM-03"_s, 0).at(1).toString(), u"A_x0041_B"_s);
+}
+
+// One scheme for every control: a line feed and a tab as an editor marks
+// them, any other C0 control, DEL and C1 control by its code.
+TEST(VisibleTextTest, showsEveryControlCharacterByOneScheme)
+{
+    using korvat::kontrol::visibleText;
+    EXPECT_EQ(visibleText(u"Çay\r\nŞeker\tTuz"_s), u"Çay\\x0d⏎Şeker→Tuz"_s);
+    EXPECT_EQ(visibleText(u"\x01\x7f\u0085\u009f"_s), u"\\x01\\x7f\\x85\\x9f"_s);
+    EXPECT_EQ(visibleText(u"İçecekler \u00a0 € 5 lt"_s), u"İçecekler \u00a0 € 5 lt"_s);
 }
 
 }  // namespace
