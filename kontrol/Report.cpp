@@ -3,10 +3,12 @@
 #include "kontrol/Figures.h"
 #include "kontrol/KontrolError.h"
 #include "kontrol/PackedValues.h"
+#include "kontrol/VisibleText.h"
 
 #include "data/values/FileFaults.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <map>
 
@@ -64,10 +66,28 @@ QString stockOptionsText(StockEntries mode, OptionsOrigin origin)
 
 namespace {
 
-// A field of a CSV that a Turkish spreadsheet splits at semicolons (its
-// decimal comma rules the comma out).
-QString csvField(QString text)
+// A number as the check writes it ("-84,5"): a spreadsheet reads it as a
+// number, never as a formula.
+bool isPlainNumber(const QString& text)
 {
+    static const QRegularExpression number(QStringLiteral("^-?\\d+([.,]\\d+)?([eE][+-]?\\d+)?$"));
+    return number.match(text).hasMatch();
+}
+
+// Whether a spreadsheet would take the text for a formula (a card named
+// "=HYPERLINK(…)"); a number, negative or not, stays a number.
+bool beginsFormula(const QString& text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && formulaStarts.contains(text.front()) && !isPlainNumber(text);
+}
+
+// A field of a CSV that a Turkish spreadsheet splits at semicolons (its
+// decimal comma rules the comma out). A would-be formula takes the
+// apostrophe that makes it text.
+QString csvField(const QString& value)
+{
+    QString text = (beginsFormula(value) ? QStringLiteral("'") : QString()) + visibleText(value);
     if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
         text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
         return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
@@ -77,12 +97,13 @@ QString csvField(QString text)
 QString describe(const Difference& difference)
 {
     QString line = differenceLabel(difference.kind, difference.area) + QStringLiteral(": ");
-    line += difference.code.isEmpty() ? QStringLiteral("(boş kod)") : difference.code;
+    line += difference.code.isEmpty() ? QStringLiteral("(boş kod)") : visibleText(difference.code);
     if (!difference.name.isEmpty())
-        line += QStringLiteral(" (%1)").arg(difference.name);
+        line += QStringLiteral(" (%1)").arg(visibleText(difference.name));
     if (!difference.field.isEmpty())
         line += QStringLiteral(", %1: kaynak «%2», hedef «%3»")
-                    .arg(difference.field, difference.sourceValue, difference.targetValue);
+                    .arg(visibleText(difference.field), visibleText(difference.sourceValue),
+                         visibleText(difference.targetValue));
     return line;
 }
 
@@ -93,8 +114,8 @@ namespace {
 void writeHeading(QTextStream& out, const Options& options, const Outcome& outcome)
 {
     out << "Korvat Kontrol\n";
-    out << "Kaynak: " << options.source << '\n';
-    out << "Hedef:  " << options.target << '\n';
+    out << "Kaynak: " << visibleText(options.source) << '\n';
+    out << "Hedef:  " << visibleText(options.target) << '\n';
     out << "Devir tarihi: "
         << (outcome.date ? outcome.date->toString(QStringLiteral("dd.MM.yyyy"))
                          : QStringLiteral("bulunamadı"))

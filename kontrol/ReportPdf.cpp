@@ -3,6 +3,7 @@
 #include "kontrol/Figures.h"
 #include "kontrol/KontrolError.h"
 #include "kontrol/Summary.h"
+#include "kontrol/VisibleText.h"
 
 #include "data/values/FileFaults.h"
 
@@ -55,7 +56,8 @@ enum class RowStyle {
 // which falls back to another font.
 class FontGlyphs {
 public:
-    FontGlyphs(const QFont& font, QPaintDevice* device) : m_metrics(font, device), m_raw(QRawFont::fromFont(font))
+    FontGlyphs(const QFont& font, QPaintDevice* device)
+        : m_metrics(font, device), m_raw(QRawFont::fromFont(font))
     {
     }
 
@@ -145,11 +147,18 @@ private:
     QList<QPointF> m_pendingPositions;
 };
 
+// Every page's foot: the company, then the report's title and period, and
+// on the right "Sayfa n / N".
+struct Footer {
+    QString company;
+    QString rest;  // " · Devir Raporu · 2026 – 2027"
+};
+
 // The report laid out page by page. Run once without a painter to count the
 // pages, then with one to paint them: both runs break pages alike.
 class Pages {
 public:
-    Pages(QPdfWriter& writer, QPainter* painter, int total, QString footer)
+    Pages(QPdfWriter& writer, QPainter* painter, int total, Footer footer)
         : m_writer(writer), m_painter(painter), m_total(total), m_footer(std::move(footer))
     {
         QRectF area = writer.pageLayout().paintRect(QPageLayout::Point);
@@ -291,10 +300,24 @@ private:
         rule(Qt::black, m_y);
     }
 
+    // A company's name too long for the line is cut with "…", so that it
+    // never runs into the page's number.
     void paintFooter()
     {
+        if (!m_painter)
+            return;
+        if (!m_footerLeft) {
+            // Measured once, against the widest page number.
+            const QFontMetricsF metrics(m_body, &m_writer);
+            const qreal room = m_width -
+                               metrics.horizontalAdvance(QStringLiteral("Sayfa %1 / %1").arg(m_total)) -
+                               metrics.horizontalAdvance(m_footer.rest) - 2 * kLine;
+            m_footerLeft =
+                metrics.elidedText(visibleText(m_footer.company), Qt::ElideRight, std::max<qreal>(room, 0)) +
+                m_footer.rest;
+        }
         const QRectF line(0, m_pageHeight - kLine, m_width, kLine);
-        draw(m_body, line, Align::Left, m_footer);
+        draw(m_body, line, Align::Left, *m_footerLeft);
         draw(m_body, line, Align::Right, QStringLiteral("Sayfa %1 / %2").arg(m_page).arg(m_total));
     }
 
@@ -342,10 +365,11 @@ private:
     // The text in lines no wider than `width`, broken between words where
     // it can be and within a word where it must; past the last line allowed
     // it is cut with "…".
-    QStringList wrapped(const QString& text, const QFont& font, qreal width) const
+    QStringList wrapped(const QString& given, const QFont& font, qreal width) const
     {
-        if (text.isEmpty())
+        if (given.isEmpty())
             return {QString()};
+        const QString text = visibleText(given);
         // A small margin keeps a text that only just fits on the layout's path.
         if (const std::optional<qreal> drawn = glyphs(font).width(text); drawn && *drawn <= width - 1)
             return {text.trimmed()};
@@ -370,10 +394,11 @@ private:
         return lines;
     }
 
-    void draw(const QFont& font, const QRectF& rect, Align align, const QString& text)
+    void draw(const QFont& font, const QRectF& rect, Align align, const QString& given)
     {
-        if (!m_painter || text.isEmpty())
+        if (!m_painter || given.isEmpty())
             return;
+        const QString text = visibleText(given);
         FontGlyphs& face = glyphs(font);
         const qreal baseline = face.baseline(rect.top(), rect.height());
         if (const std::optional<qreal> width = face.width(text)) {
@@ -409,7 +434,8 @@ private:
     QPdfWriter& m_writer;
     QPainter* m_painter;
     int m_total;
-    QString m_footer;
+    Footer m_footer;
+    std::optional<QString> m_footerLeft;  // the company cut to fit, and the rest
     qreal m_width = 0, m_bottom = 0, m_pageHeight = 0;
     QFont m_body, m_bold, m_heading, m_title;
     qreal m_y = 0;
@@ -667,10 +693,10 @@ void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& 
         writer.setResolution(kResolution);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter));
-        writer.setTitle(QStringLiteral("%1 – %2").arg(reportTitle(), head.company));
+        writer.setTitle(QStringLiteral("%1 – %2").arg(reportTitle(), visibleText(head.company)));
         writer.setCreator(QStringLiteral("Korvat Devir"));
-        const QString footer =
-            QStringLiteral("%1 · %2 · %3").arg(head.company, reportTitle(), periodText(outcome));
+        const Footer footer{head.company,
+                            QStringLiteral(" · %1 · %2").arg(reportTitle(), periodText(outcome))};
         Pages counting(writer, nullptr, 0, footer);
         paintReport(counting, head, outcome, pendingUnseen);
         QPainter painter(&writer);

@@ -4,8 +4,10 @@
 #include "kontrol/KontrolError.h"
 #include "kontrol/Options.h"
 #include "kontrol/Report.h"
+#include "kontrol/VisibleText.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <xlsxwriter.h>
@@ -68,6 +70,33 @@ QString columnName(int column)
     return name;
 }
 
+// A cell's text as Excel shows it: Excel reads "_x0041_" as "A", so the
+// underscore of such a text is written as "_x005F_" (libxlsxwriter leaves it).
+QString excelEscaped(const QString& text)
+{
+    static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    if (!text.contains(QLatin1String("_x"), Qt::CaseInsensitive))
+        return text;
+    return QString(text).replace(escape, QStringLiteral("_x005F_\\1"));
+}
+
+// Excel holds at most 32,767 characters in a cell, and libxlsxwriter drops a
+// longer text without a word: such a text is cut to fit, with "…".
+constexpr qsizetype kMostInCell = 32767;
+
+QString cellText(const QString& text)
+{
+    const QString visible = visibleText(text);
+    QString escaped = excelEscaped(visible);
+    // The escapes lengthen the text: cut until its escaped form fits.
+    qsizetype room = kMostInCell;
+    while (escaped.size() > kMostInCell) {
+        escaped = excelEscaped(cutText(visible, room));
+        room -= escaped.size() - kMostInCell;
+    }
+    return escaped;
+}
+
 // One sheet written row by row (the workbook keeps a single row in memory),
 // its columns sized to what they hold once it is done.
 class Sheet {
@@ -86,8 +115,9 @@ public:
     {
         if (text.isEmpty())
             return;
-        worksheet_write_string(m_sheet, m_row, lxw_col_t(column), text.toUtf8().constData(), format);
-        widen(column, text.size());
+        const QString shown = cellText(text);
+        worksheet_write_string(m_sheet, m_row, lxw_col_t(column), shown.toUtf8().constData(), format);
+        widen(column, shown.size());
     }
 
     void number(int column, double value, lxw_format* format)

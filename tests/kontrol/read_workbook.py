@@ -5,10 +5,16 @@ import json
 import sys
 
 import openpyxl
+from openpyxl.utils.escape import unescape
 
 
 def numeric(value):
     return isinstance(value, (int, float)) and not isinstance(value, bool)
+
+
+def shown(value):
+    """A cell's text as Excel shows it, which reads "_x0041_" as "A"."""
+    return unescape(value) if isinstance(value, str) else value
 
 
 def total_row(rows):
@@ -21,14 +27,14 @@ def main(path):
     facts = {"sheets": book.sheetnames}
 
     summary = {row[0]: row[1:] for row in book["Özet"].iter_rows(values_only=True) if row[0]}
-    facts["company"] = summary["Firma / mağaza"][0]
+    facts["company"] = shown(summary["Firma / mağaza"][0])
     facts["signatures"] = [role for role in ("Hazırlayan", "Kontrol Eden", "Onaylayan") if role in summary]
     facts["stockValue"] = list(summary["Stok değeri (miktar × açılış fiyatı)"][:2])
 
     stock = book["Stok Açılış"]
     rows = list(stock.iter_rows(min_row=2, values_only=True))
     cards = [row for row in rows if row[0]]
-    facts["cards"] = [[row[0], row[1], row[2]] for row in cards]
+    facts["cards"] = [[shown(value) for value in row[:3]] for row in cards]
     facts["cardValues"] = sum(row[6] for row in cards if row[6] is not None)
     facts["stockTotal"] = total_row(rows)[6]
     facts["subtotals"] = [[row[2], row[6]] for row in rows if row[1] == "Ara toplam"]
@@ -46,6 +52,10 @@ def main(path):
         [row[0].value, value_row[6], row[6].value]
         for row, value_row in zip(differences.iter_rows(min_row=2), book["Farklar"].iter_rows(min_row=2, values_only=True))
         if row[1].value == "Ara toplam"]
+
+    # Every row as shown, and the formulas among the cells: the subtotals alone.
+    facts["differences"] = [[shown(value) for value in row] for row in book["Farklar"].iter_rows(min_row=2, values_only=True)]
+    facts["differenceFormulas"] = [cell.value for row in differences.iter_rows() for cell in row if cell.data_type == "f"]
 
     facts["numbersAreNumbers"] = all(numeric(row[4]) and (row[5] is None or numeric(row[5])) for row in cards) and all(
         value is None or numeric(value) for row in accounts if row[0] for value in row[2:4])
