@@ -14,7 +14,7 @@ packages=(
   firebird3.0-server-core firebird3.0-utils firebird3.0-server
   cmake g++ ninja-build
   libgtest-dev
-  fonts-liberation2
+  fonts-liberation2 fonts-dejavu-core
   libxlsxwriter-dev
   python3-openpyxl
   xvfb xauth xdotool
