@@ -546,7 +546,7 @@ QString reportRefusal(const ReportForm& form, const QString& path, const QString
 
 // Refused before either database is attached: no progress line, no summary,
 // the node as it was and nothing left beside it.
-TEST(ProgramTest, refusesAReportPathThatNamesAFifoOrAFolder)
+TEST(ProgramTest, refusesAReportPathThatNamesAFifoAFolderOrASocket)
 {
     const CarriedPair pair;
     const korvat::test::TestWorkspace& workspace = pair.workspace;
@@ -554,11 +554,18 @@ TEST(ProgramTest, refusesAReportPathThatNamesAFifoOrAFolder)
     makeFifo(fifo);
     const QString folder = workspace.path(u"klasor"_s);
     ASSERT_TRUE(QDir().mkdir(folder));
+    const QString socket = workspace.path(u"soket"_s);
+    ASSERT_EQ(
+        QProcess::execute(
+            QStringLiteral(KORVAT_PYTHON3),
+            {u"-c"_s, u"import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])"_s, socket}),
+        0);
     const QStringList before = folderEntries(workspace.folder.path());
 
     for (const ReportForm& form : reportForms) {
         for (const auto& [node, kind] :
-             {std::pair{fifo, u"bir FIFO (adlandırılmış boru)"_s}, std::pair{folder, u"bir klasör"_s}}) {
+             {std::pair{fifo, u"bir FIFO (adlandırılmış boru)"_s}, std::pair{folder, u"bir klasör"_s},
+              std::pair{socket, u"bir soket"_s}}) {
             const ProgramRun run =
                 runProgram({form.option, node, workspace.sourcePath, workspace.targetPath});
             EXPECT_EQ(run.exitCode, 2) << form.option.toStdString();
@@ -568,6 +575,7 @@ TEST(ProgramTest, refusesAReportPathThatNamesAFifoOrAFolder)
     }
     EXPECT_EQ(nodeKind(fifo), S_IFIFO);
     EXPECT_EQ(nodeKind(folder), S_IFDIR);
+    EXPECT_EQ(nodeKind(socket), S_IFSOCK);
     EXPECT_TRUE(folderEntries(folder).isEmpty());
     EXPECT_EQ(folderEntries(workspace.folder.path()), before);
 }
