@@ -12,7 +12,9 @@
 #include "kontrol/ReportWorkbook.h"
 
 #include "data/client/ClientLibrary.h"
+#include "data/client/Connection.h"
 #include "data/values/Errors.h"
+#include "data/values/LocalPaths.h"
 
 #include <csignal>
 #include <future>
@@ -32,7 +34,54 @@ void restoreTerminationSignals()
     std::signal(SIGTERM, SIG_DFL);
 }
 
+// A database path that is no file's (a FIFO would hold the attach for
+// good, a device gets the engine's "Bir dizin"), and one file as both
+// source and target, are refused before either is attached.
+void refuseUnfitDatabases(const Options& options)
+{
+    for (const auto& [role, path] : {std::pair{QStringLiteral("Kaynak"), options.source},
+                                     std::pair{QStringLiteral("Hedef"), options.target}}) {
+        if (!isLocalDatabaseName(path))
+            continue;
+        if (const QString refusal = databaseFileRefusal(path); !refusal.isEmpty())
+            throw KontrolError(QStringLiteral("%1 veritabanı açılmadı: %2").arg(role, refusal));
+    }
+    if (options.source == options.target)
+        throw KontrolError(QStringLiteral("Kaynak ve hedef aynı dosya: %1. Kaynak ve hedef farklı olmalıdır.")
+                               .arg(options.source));
+    if (isSameFile(options.source, options.target))
+        throw KontrolError(QStringLiteral("Kaynak ve hedef aynı dosyanın iki adı: %1 ve %2. Kaynak ve hedef "
+                                          "farklı olmalıdır.")
+                               .arg(options.source, options.target));
+}
+
+// The report files asked for, each where it will be written.
+struct ReportPlaces {
+    QString csv;
+    QString xlsx;
+    QString pdf;
+};
+
+ReportPlaces reportPlaces(const Options& options)
+{
+    const auto place = [](const QString& chosen, const QString& what) {
+        return chosen.isEmpty() ? QString() : reportPlace(chosen, what);
+    };
+    return {place(options.csvPath, QStringLiteral("CSV dosyası")),
+            place(options.xlsxPath, QStringLiteral("Excel dosyası")),
+            place(options.pdfPath, QStringLiteral("PDF dosyası"))};
+}
+
 }  // namespace
+
+QString reportPlace(const QString& chosen, const QString& what)
+{
+    const WritePlace place = writePlace(chosen);
+    if (!place.refusal.isEmpty())
+        throw KontrolError(
+            QStringLiteral("%1 yazılmadı: %2. Rapor için bir dosya adı verin.").arg(what, place.refusal));
+    return place.path;
+}
 
 Outcome checkDatabases(const Options& options, QTextStream& progress)
 {
@@ -103,14 +152,16 @@ int runKontrol(const Options& options, QTextStream& out, QTextStream& err)
         }
     }
     try {
+        const ReportPlaces reports = reportPlaces(options);
+        refuseUnfitDatabases(options);
         const Outcome outcome = checkDatabases(options, err);
-        if (!options.csvPath.isEmpty())
-            writeCsv(options.csvPath, outcome);
+        if (!reports.csv.isEmpty())
+            writeCsv(reports.csv, outcome);
         const ReportHead head{companyName(options.company, options.target), options.source, options.target};
-        if (!options.xlsxPath.isEmpty())
-            writeWorkbook(options.xlsxPath, head, outcome);
-        if (!options.pdfPath.isEmpty())
-            writeReportPdf(options.pdfPath, head, outcome);
+        if (!reports.xlsx.isEmpty())
+            writeWorkbook(reports.xlsx, head, outcome);
+        if (!reports.pdf.isEmpty())
+            writeReportPdf(reports.pdf, head, outcome);
         writeSummary(out, options, outcome);
         writeDifferences(out, outcome, options.shownDifferences, !options.csvPath.isEmpty());
         out.flush();

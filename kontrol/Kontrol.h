@@ -28,6 +28,12 @@ Outcome checkDatabases(const Options& options, QTextStream& progress);
 Outcome checkAttached(Connection& source, Connection& target, const CheckSettings& settings,
                       const Progress& progress = {});
 
+// Where a report chosen as `chosen` is written: the file its symbolic links
+// lead to, so that a link stays a link. Throws KontrolError, naming the
+// report as `what` ("CSV dosyası"), when the name is a folder's, a device's,
+// a FIFO's or a socket's: nothing but a file is replaced by a report.
+QString reportPlace(const QString& chosen, const QString& what);
+
 // One check: reads both databases, writes the summary and differences to
 // `out`, progress and errors to `err`. Returns the program's exit code.
 int runKontrol(const Options& options, QTextStream& out, QTextStream& err);

@@ -1,6 +1,7 @@
 #include "ui/KontrolDialog.h"
 
 #include "kontrol/Difference.h"
+#include "kontrol/Kontrol.h"
 #include "kontrol/KontrolError.h"
 #include "kontrol/Report.h"
 #include "kontrol/ReportPdf.h"
@@ -196,7 +197,10 @@ void KontrolDialog::saveCsv()
         m_dialogs.saveFile(this, QStringLiteral("CSV olarak kaydet"), suggestedPath(QStringLiteral("csv")),
                            QStringLiteral("CSV (*.csv)"));
     if (path)
-        runSaving([&] { korvat::kontrol::writeCsv(*path, m_record.outcome); });
+        runSaving([&] {
+            korvat::kontrol::writeCsv(korvat::kontrol::reportPlace(*path, QStringLiteral("CSV dosyası")),
+                                      m_record.outcome);
+        });
 }
 
 void KontrolDialog::saveReport()
@@ -216,10 +220,13 @@ void KontrolDialog::saveReport()
     const korvat::kontrol::ReportHead head{korvat::kontrol::companyName(*company, m_record.target),
                                            m_record.source, m_record.target, QDateTime::currentDateTime()};
     runSaving([&] {
+        // Korvat_Kontrol's rule: a link is written through, nothing but a file replaced.
         if (pdf)
-            korvat::kontrol::writeReportPdf(path, head, m_record.outcome, m_record.pendingUnseen);
+            korvat::kontrol::writeReportPdf(korvat::kontrol::reportPlace(path, QStringLiteral("PDF dosyası")),
+                                            head, m_record.outcome, m_record.pendingUnseen);
         else
-            korvat::kontrol::writeWorkbook(path, head, m_record.outcome);
+            korvat::kontrol::writeWorkbook(
+                korvat::kontrol::reportPlace(path, QStringLiteral("Excel dosyası")), head, m_record.outcome);
     });
 }
 

@@ -17,7 +17,6 @@ bool isAttachedAs(const korvat::Connection& connection, const QString& shownPath
 bool isAttachedAs(const korvat::Connection& connection, const QString& shownPath,
                   const std::optional<korvat::DatabaseCopy>& copy);
 
-// True when two paths name one and the same existing local file: two
-// spellings of one path, a symbolic or a hard link. Paths that cannot be
-// resolved (a file that is not there, a server's name) are not the same.
+// The rule Korvat_Kontrol refuses one file as source and target by: true
+// when two paths name one and the same existing local file.
 bool isSameFile(const QString& first, const QString& second);

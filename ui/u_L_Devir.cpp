@@ -4,6 +4,7 @@
 #include "data/domain/u_dm.h"
 #include "data/sets/EditableDataSet.h"
 #include "data/values/Errors.h"
+#include "data/values/LocalPaths.h"
 #include "kontrol/TransactionReader.h"
 #include "ui/GridBinding.h"
 #include "ui/GridColumns.h"
@@ -143,6 +144,11 @@ bool FileOpenDialog::execute(QWidget* owner, DialogService& dialogs)
     const std::optional<QString> chosen = dialogs.openFile(owner, fileName, settings);
     if (!chosen)
         return false;
+    // Before anything opens it: a FIFO would hold the window for good.
+    if (const QString refusal = korvat::databaseFileRefusal(*chosen); !refusal.isEmpty()) {
+        dialogs.messageBox(owner, QString(), refusal, DialogButtons::Ok, DialogIcon::Error);
+        return false;
+    }
     fileName = *chosen;
     return true;
 }

@@ -51,7 +51,8 @@ struct FileOpenDialog {
     QString fileName;
 
     // Shows the dialog; true with fileName set to the chosen path, false when
-    // the operator cancelled, leaving fileName as it was.
+    // the operator cancelled or chose what is no database file (a folder, a
+    // device, a FIFO: told in a box), leaving fileName as it was.
     bool execute(QWidget* owner, DialogService& dialogs);
 };
 

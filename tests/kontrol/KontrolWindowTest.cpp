@@ -16,6 +16,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -27,6 +28,8 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
+
+#include <sys/stat.h>
 
 using korvat::test::pdfText;
 using korvat::test::TestDatabase;
@@ -384,6 +387,45 @@ private slots:
         QVERIFY2(report.contains(QRegularExpression(
                      u"Stok açılış hareketleri:\\s+her aktif kart için \\(bu oturumdaki aktarımdan\\)"_s)),
                  qPrintable(report.left(2000)));
+    }
+
+    // The window saves by Korvat_Kontrol's rule: a link is written through
+    // and stays a link; a FIFO is refused in a box and left as it was.
+    void savingWritesThroughALinkAndRefusesAFifo()
+    {
+        const auto restore = ownSettings(u"Öztürk Gıda Şti."_s);
+        korvat::kontrol::CheckRecord record;
+        record.source = h->sourcePath;
+        record.target = h->targetPath;
+        record.outcome.date = korvat::test::kCarryOverDate;
+        KontrolDialog dialog(h->window.get(), h->dialogs, {});
+        dialog.setRecord(record);
+
+        const QString workbook = h->path(u"rapor.xlsx"_s), csv = h->path(u"farklar.csv"_s);
+        for (const QString& file : {workbook, csv}) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("eski") == 4);
+        }
+        const QString workbookLink = h->path(u"bag.xlsx"_s), csvLink = h->path(u"bag.csv"_s);
+        QVERIFY(QFile::link(workbook, workbookLink) && QFile::link(csv, csvLink));
+        h->dialogs.chooseFile(workbookLink);
+        dialog.reportButton->click();
+        h->dialogs.chooseFile(csvLink);
+        dialog.csvButton->click();
+        QVERIFY(QFileInfo(workbookLink).isSymLink() && QFileInfo(csvLink).isSymLink());
+        QVERIFY(korvat::test::fileContents(workbook).startsWith("PK\x03\x04"));
+        QVERIFY(korvat::test::fileContents(csv).startsWith("\xEF\xBB\xBFt\xC3\xBCr;kod"));
+
+        const QString fifo = h->path(u"boru.pdf"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        h->dialogs.chooseFile(fifo);
+        h->dialogs.press(DialogButton::Ok);
+        dialog.reportButton->click();
+        QCOMPARE(h->dialogs.lastCall().text,
+                 u"PDF dosyası yazılmadı: %1 bir dosya değil, bir FIFO (adlandırılmış boru). Rapor için bir "
+                 "dosya adı verin."_s.arg(fifo));
+        QCOMPARE(h->dialogs.lastCall().icon, DialogIcon::Error);
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile() && !QFileInfo(fifo).isDir());
     }
 
     // The same report from the window and from Korvat_Kontrol: every line

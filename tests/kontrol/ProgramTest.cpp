@@ -5,7 +5,9 @@
 #include "tests/kontrol/ReportReaders.h"
 #include "tools/builder/MasterRows.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +16,10 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +100,40 @@ ServedCarryOver carryOverBehindAnotherPassword()
     korvat::test::createCarryOverSource(source);
     korvat::test::createCarriedTarget(source, target);
     return {server.remoteName(source), server.remoteName(target)};
+}
+
+// A source and its correct carry-over in a workspace of their own.
+struct CarriedPair {
+    CarriedPair()
+    {
+        korvat::test::createCarryOverSource(workspace.sourcePath);
+        korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
+    }
+    korvat::test::TestWorkspace workspace;
+};
+
+// What a path names, its links not followed: S_IFREG, S_IFLNK, S_IFIFO ...
+mode_t nodeKind(const QString& path)
+{
+    struct stat status { };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+void makeFifo(const QString& path)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+}
+
+// A private node with the numbers of /dev/zero (5) or /dev/full (7).
+void makeMemoryDevice(const QString& path, unsigned minor)
+{
+    ASSERT_EQ(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, minor)), 0)
+        << path.toStdString();
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 // The second line of a message: the system's or the server's own text.
@@ -468,6 +508,7 @@ TEST(ProgramTest, theLoginOfItsOptionsWinsOverTheEnvironment)
     const korvat::test::TempFolder folder;
     const QString passwordFile = folder.filePath(u"sifre"_s);
     writeFile(passwordFile, QByteArray(korvat::test::kAnotherPassword) + "\n");
+    ASSERT_TRUE(QFile::setPermissions(passwordFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const ProgramRun run = runProgram({u"--kullanici"_s, u"SYSDBA"_s, u"--sifre-dosyasi"_s, passwordFile,
                                        u"--stok-bakiyesi"_s, served.source, served.target},
                                       withLogin(u"BASKASI"_s, u"yanlis"_s));
@@ -485,6 +526,202 @@ TEST(ProgramTest, exitsTwoWithATurkishMessageWhenTheServerRefusesTheLogin)
         "--kullanici AD ve --sifre-dosyasi DOSYA seçenekleriyle (şifre dosyanın ilk satırında) ya da "
         "ISC_USER ve ISC_PASSWORD ortam değişkenleriyle verin.\n"_s.arg(served.source)))
         << run.err.toStdString();
+}
+
+// Each report form, its option and the name its refusal gives it.
+struct ReportForm {
+    QString option;
+    QString what;
+    QString suffix;
+};
+const QList<ReportForm> reportForms = {{u"--csv"_s, u"CSV dosyası"_s, u"csv"_s},
+                                       {u"--xlsx"_s, u"Excel dosyası"_s, u"xlsx"_s},
+                                       {u"--pdf"_s, u"PDF dosyası"_s, u"pdf"_s}};
+
+QString reportRefusal(const ReportForm& form, const QString& path, const QString& kind)
+{
+    return u"HATA: %1 yazılmadı: %2 bir dosya değil, %3. Rapor için bir dosya adı verin.\n"_s.arg(form.what,
+                                                                                                  path, kind);
+}
+
+// Refused before either database is attached: no progress line, no summary,
+// the node as it was and nothing left beside it.
+TEST(ProgramTest, refusesAReportPathThatNamesAFifoAFolderOrASocket)
+{
+    const CarriedPair pair;
+    const korvat::test::TestWorkspace& workspace = pair.workspace;
+    const QString fifo = workspace.path(u"boru"_s);
+    makeFifo(fifo);
+    const QString folder = workspace.path(u"klasor"_s);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString socket = workspace.path(u"soket"_s);
+    ASSERT_EQ(
+        QProcess::execute(
+            QStringLiteral(KORVAT_PYTHON3),
+            {u"-c"_s, u"import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])"_s, socket}),
+        0);
+    const QStringList before = folderEntries(workspace.folder.path());
+
+    for (const ReportForm& form : reportForms) {
+        for (const auto& [node, kind] :
+             {std::pair{fifo, u"bir FIFO (adlandırılmış boru)"_s}, std::pair{folder, u"bir klasör"_s},
+              std::pair{socket, u"bir soket"_s}}) {
+            const ProgramRun run =
+                runProgram({form.option, node, workspace.sourcePath, workspace.targetPath});
+            EXPECT_EQ(run.exitCode, 2) << form.option.toStdString();
+            EXPECT_EQ(run.err, reportRefusal(form, node, kind));
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        }
+    }
+    EXPECT_EQ(nodeKind(fifo), S_IFIFO);
+    EXPECT_EQ(nodeKind(folder), S_IFDIR);
+    EXPECT_EQ(nodeKind(socket), S_IFSOCK);
+    EXPECT_TRUE(folderEntries(folder).isEmpty());
+    EXPECT_EQ(folderEntries(workspace.folder.path()), before);
+}
+
+TEST(ProgramTest, refusesADeviceAsAReportADatabaseOrAPasswordFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a device node is made by root only";
+    const CarriedPair pair;
+    const korvat::test::TestWorkspace& workspace = pair.workspace;
+    const QString full = workspace.path(u"full"_s);
+    makeMemoryDevice(full, 7);
+    const QString zero = workspace.path(u"zero"_s);
+    makeMemoryDevice(zero, 5);
+    const QStringList before = folderEntries(workspace.folder.path());
+
+    for (const ReportForm& form : reportForms) {
+        const ProgramRun run = runProgram({form.option, full, workspace.sourcePath, workspace.targetPath});
+        EXPECT_EQ(run.exitCode, 2) << form.option.toStdString();
+        EXPECT_EQ(run.err, reportRefusal(form, full, u"bir aygıt"_s));
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+    const ProgramRun asTarget = runProgram({workspace.sourcePath, zero});
+    EXPECT_EQ(asTarget.exitCode, 2);
+    EXPECT_EQ(
+        asTarget.err,
+        u"HATA: Hedef veritabanı açılmadı: %1 bir dosya değil, bir aygıt. Doğru .FDB dosyasını seçin.\n"_s
+            .arg(zero));
+    // Read as it is, a device that never ends would fill the memory.
+    const ProgramRun asPassword =
+        runProgram({u"--sifre-dosyasi"_s, zero, workspace.sourcePath, workspace.targetPath});
+    EXPECT_EQ(asPassword.exitCode, 2);
+    EXPECT_EQ(asPassword.err, u"HATA: Şifre dosyası okunmadı: %1 bir dosya değil, bir aygıt\n"_s.arg(zero));
+
+    EXPECT_EQ(nodeKind(full), S_IFCHR);
+    EXPECT_EQ(nodeKind(zero), S_IFCHR);
+    EXPECT_EQ(folderEntries(workspace.folder.path()), before);
+}
+
+// A link named as a report leads to the file that gets it; the link stays,
+// one of them relative to its own folder.
+TEST(ProgramTest, writesEachReportThroughALinkThatStaysALink)
+{
+    const CarriedPair pair;
+    const korvat::test::TestWorkspace& workspace = pair.workspace;
+    const korvat::test::TempFolder links;
+    QStringList arguments;
+    for (const ReportForm& form : reportForms) {
+        const QString file = workspace.path(u"rapor.%1"_s.arg(form.suffix));
+        writeFile(file, "eski rapor");
+        const QString link = links.filePath(u"bag.%1"_s.arg(form.suffix));
+        ASSERT_TRUE(
+            QFile::link(form.suffix == u"csv"_s ? QDir(links.path()).relativeFilePath(file) : file, link));
+        arguments << form.option << link;
+    }
+    const QStringList before = folderEntries(workspace.folder.path());
+
+    const ProgramRun run = runProgram(arguments + QStringList{workspace.sourcePath, workspace.targetPath});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    const QList<QByteArray> starts = {"\xEF\xBB\xBFt\xC3\xBCr;kod", "PK\x03\x04", "%PDF"};
+    for (qsizetype i = 0; i < reportForms.size(); ++i) {
+        const QString suffix = reportForms[i].suffix;
+        EXPECT_EQ(nodeKind(links.filePath(u"bag.%1"_s.arg(suffix))), S_IFLNK) << suffix.toStdString();
+        EXPECT_TRUE(
+            korvat::test::fileContents(workspace.path(u"rapor.%1"_s.arg(suffix))).startsWith(starts[i]))
+            << suffix.toStdString();
+    }
+    EXPECT_EQ(folderEntries(links.path()), (QStringList{u"bag.csv"_s, u"bag.pdf"_s, u"bag.xlsx"_s}));
+    EXPECT_EQ(folderEntries(workspace.folder.path()), before);
+}
+
+// A FIFO held the attach for good, deaf to SIGTERM and Ctrl+C.
+TEST(ProgramTest, refusesADatabasePathThatNamesAFifoOrAFolderAtOnce)
+{
+    const CarriedPair pair;
+    const korvat::test::TestWorkspace& workspace = pair.workspace;
+    const QString fifo = workspace.path(u"BORU.FDB"_s);
+    makeFifo(fifo);
+
+    const ProgramRun asSource = runProgram({fifo, workspace.targetPath});
+    EXPECT_EQ(asSource.exitCode, 2);
+    EXPECT_EQ(asSource.err, u"HATA: Kaynak veritabanı açılmadı: %1 bir dosya değil, bir FIFO (adlandırılmış "
+                            "boru). Doğru .FDB dosyasını seçin.\n"_s.arg(fifo));
+    const ProgramRun asTarget = runProgram({workspace.sourcePath, workspace.folder.path()});
+    EXPECT_EQ(asTarget.exitCode, 2);
+    EXPECT_EQ(
+        asTarget.err,
+        u"HATA: Hedef veritabanı açılmadı: %1 bir dosya değil, bir klasör. Doğru .FDB dosyasını seçin.\n"_s
+            .arg(workspace.folder.path()));
+    EXPECT_EQ(nodeKind(fifo), S_IFIFO);
+}
+
+TEST(ProgramTest, refusesOneFileAsSourceAndTargetUnderAnyName)
+{
+    const CarriedPair pair;
+    const korvat::test::TestWorkspace& workspace = pair.workspace;
+    const QString target = workspace.targetPath;
+    const ProgramRun same = runProgram({target, target});
+    EXPECT_EQ(same.exitCode, 2);
+    EXPECT_EQ(same.err,
+              u"HATA: Kaynak ve hedef aynı dosya: %1. Kaynak ve hedef farklı olmalıdır.\n"_s.arg(target));
+
+    const QString hardLink = workspace.path(u"IKINCI.FDB"_s);
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString symbolicLink = workspace.path(u"BAG.FDB"_s);
+    ASSERT_TRUE(QFile::link(target, symbolicLink));
+    for (const QString& other : {hardLink, symbolicLink}) {
+        const ProgramRun run = runProgram({other, target});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, u"HATA: Kaynak ve hedef aynı dosyanın iki adı: %1 ve %2. Kaynak ve hedef farklı "
+                           "olmalıdır.\n"_s.arg(other, target));
+    }
+}
+
+// Held as ssh holds a private key; a password is a short first line.
+TEST(ProgramTest, refusesAPasswordFileOthersMayReadOrThatIsNoFileOrTooLong)
+{
+    const CarriedPair pair;
+    const korvat::test::TestWorkspace& workspace = pair.workspace;
+    const auto refusal = [&](const QString& passwordFile) {
+        return runProgram({u"--sifre-dosyasi"_s, passwordFile, workspace.sourcePath, workspace.targetPath});
+    };
+    const QString readable = workspace.path(u"sifre"_s);
+    writeFile(readable, "masterkey\n");
+    ASSERT_TRUE(QFile::setPermissions(readable, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup));
+    const ProgramRun byGroup = refusal(readable);
+    EXPECT_EQ(byGroup.exitCode, 2);
+    EXPECT_EQ(byGroup.err, u"HATA: Şifre dosyasını başkaları da okuyabiliyor: %1; yalnız sahibi okuyabilmeli "
+                           "(chmod 600)\n"_s.arg(readable));
+
+    const QString fifo = workspace.path(u"sifre-borusu"_s);
+    makeFifo(fifo);
+    const ProgramRun fromFifo = refusal(fifo);
+    EXPECT_EQ(fromFifo.exitCode, 2);
+    EXPECT_EQ(
+        fromFifo.err,
+        u"HATA: Şifre dosyası okunmadı: %1 bir dosya değil, bir FIFO (adlandırılmış boru)\n"_s.arg(fifo));
+
+    const QString tooLong = workspace.path(u"uzun-sifre"_s);
+    writeFile(tooLong, QByteArray(5000, 'x') + "\n");
+    ASSERT_TRUE(QFile::setPermissions(tooLong, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const ProgramRun longLine = refusal(tooLong);
+    EXPECT_EQ(longLine.exitCode, 2);
+    EXPECT_EQ(longLine.err, u"HATA: Şifre dosyasının ilk satırı 4096 bayttan uzun: %1; şifre dosyanın ilk "
+                            "satırı olmalı\n"_s.arg(tooLong));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using korvat::test::TestDatabase;
 
 class DatabaseSelectionTest : public WindowTestCase {
@@ -75,6 +77,29 @@ private slots:
 
         h->chooseTarget(h->createDatabase(u"baska.fdb"_s));
         QVERIFY(h->window->MesajSet());
+    }
+
+    // Opened, a FIFO that the operator may only read held the window for
+    // good, deaf to SIGTERM: it is refused in a box and the database chosen
+    // before stays attached.
+    void aFifoChosenAsADatabaseIsRefusedBeforeItIsOpened()
+    {
+        const QString target = h->createDatabase(u"hedef.fdb"_s);
+        h->chooseTarget(target);
+        const QString fifo = h->path(u"boru.fdb"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0400), 0);
+        for (QPushButton* button : {h->window->SpeedButton1, h->window->SpeedButton2}) {
+            h->dialogs.chooseFile(fifo);
+            h->dialogs.press(DialogButton::Ok);
+            button->click();
+            QCOMPARE(h->dialogs.lastCall().text,
+                     u"%1 bir dosya değil, bir FIFO (adlandırılmış boru). Doğru .FDB dosyasını seçin."_s.arg(
+                         fifo));
+            QCOMPARE(h->dialogs.lastCall().icon, DialogIcon::Error);
+        }
+        QVERIFY(h->window->edtKaynakDatabase->text().isEmpty());
+        QVERIFY(dm->IBDatabase2.connected());
+        QCOMPARE(dm->IBDatabase2.databaseName(), target);
     }
 
     void aReadOnlySourceIsReadFromACopyThatCountsAsThatFileAlone()
