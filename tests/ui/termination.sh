@@ -4,10 +4,12 @@
 # Each time it must end within 5 seconds with exit code 0, and the target
 # must then hold, committed, exactly what the transfers completed before the
 # signal carried (nothing of the one it stopped), in a file that gfix finds
-# sound. Then SIGTERM during the backup before the first transfer into a
-# large target: the program must end as quickly, long before the backup
-# would have, leaving no part of it in the backup folder and nothing written
-# into the target. The operator's clicks and keys are sent with
+# sound. Then SIGTERM during the lookup of the rows already carried, before
+# a large press's backup: the program ends before the backup begins. Then
+# SIGTERM during the backup before the first transfer into a large target:
+# the program must end as quickly, long before the backup would have,
+# leaving no part of it in the backup folder and nothing written into the
+# target. The operator's clicks and keys are sent with
 # xdotool at the window's fixed control positions.
 #
 #   termination.sh <Korvat_Devir> <korvat_demo_databases> <korvat_transfer_bench>
@@ -145,6 +147,32 @@ for signal in TERM INT HUP; do
   echo "$signal: ended cleanly between transfers and after $drawn of $active cards, which were undone"
 done
 
+# During the lookup of the rows already carried, in a press of 120,000
+# cards into an empty target: the signal comes once the confirmation is
+# gone, while the source is read. The program ends with 0 and without
+# having begun the backup that follows the lookup (the backup folder is
+# made first thing): the stop was obeyed in the lookup, not after it.
+# Nothing is written into the target.
+backups=$home/Korvat/Yedek
+cp "$work/empty.fdb" "$target"
+rm -rf "$backups"
+"$bench" generate 120000 "$work/huge.fdb" >/dev/null 2>&1 || fail "large source generation"
+start
+choose 31 "$work/huge.fdb"
+choose 59 "$target"
+click 142 94                                    # "Stok Aktar"
+answer "$(new_window "$main")" ""               # "Devam edilsin mi?": Yes; the lookup starts
+kill -s TERM "$pid"
+wait "$pid"; code=$?
+pid=""
+[[ $code -eq 0 ]] || fail "TERM during the lookup: exit code $code"
+[[ ! -e $backups ]] || fail "TERM during the lookup: the backup began, so the lookup was not stopped"
+[[ $(sql "$target" "select count(*) from T_STOK") -eq 0 &&
+   $(sql "$target" "select gen_id(T_STOK_STOK_ID_GEN, 0) from rdb\$database") -eq 0 ]] ||
+  fail "TERM during the lookup: cards written"
+check_sound
+echo "TERM: ended cleanly during the lookup of the rows already carried, before the backup"
+
 # During the backup that comes before the first transfer into a target: a
 # target of five million rows, whose backup takes many seconds here. The
 # signal comes once the program has the backup's file open (written under
@@ -163,7 +191,6 @@ end^
 set term ;^
 commit;
 SQL
-backups=$home/Korvat/Yedek
 rm -rf "$backups"
 start
 choose 31 "$work/small.fdb"
