@@ -107,6 +107,12 @@ cp "$target" "$work/empty.fdb"
 groups=$(sql "$work/small.fdb" "select count(*) from T_GRUBU")
 active=$(sql "$work/large.fdb" "select count(*) from T_STOK where AKTIFLIK = 1")
 large_groups=$(sql "$work/large.fdb" "select count(*) from T_GRUBU")
+# A target that holds the large source's first card already: a stock press
+# into it asks about that card once its lookup has ended.
+cp "$work/empty.fdb" "$work/one_card.fdb"
+first_code=$(sql "$work/large.fdb" "select first 1 STOK_KODU from T_STOK where AKTIFLIK = 1 order by STOK_ID")
+printf "insert into T_STOK (STOK_ID, STOK_KODU, AKTIFLIK) values (1, '%s', 1);\ncommit;\n" "$first_code" |
+  LC_ALL=C.UTF-8 isql-fb -q -user SYSDBA -password quietbolt "$work/one_card.fdb" || fail "target with a card"
 
 for signal in TERM INT HUP; do
   # Between transfers: the groups carried before stay.
@@ -124,7 +130,7 @@ for signal in TERM INT HUP; do
   # In the middle of a stock transfer, after the groups were carried: the
   # groups stay, and nothing of the stopped press does, though the keys its
   # cards drew show that it stopped in the middle.
-  cp "$work/empty.fdb" "$target"
+  cp "$work/one_card.fdb" "$target"
   start
   choose 31 "$work/large.fdb"
   choose 59 "$target"
@@ -133,15 +139,18 @@ for signal in TERM INT HUP; do
   answer "$(new_window "$main")" ""             # "Gruplar aktarıldı"
   click 30 121                                  # "Stok bakiyesini aktar"
   click 142 94                                  # "Stok Aktar"
-  # The signal comes once the confirmation is seen gone: a card with its
-  # entry takes some tens of microseconds, and the source is large enough
-  # for the transfer to be running still.
+  answer "$(new_window "$main")" ""             # "Devam edilsin mi?": Yes; the lookup runs
+  # The signal comes once the question about the card already there is
+  # seen gone ("Yalnız eksikleri aktar", Enter): the lookup has ended, the
+  # cards are walked, a card with its entry takes some tens of
+  # microseconds, and the source is large enough for the transfer to be
+  # running still.
   answer "$(new_window "$main")" ""
   end_by "$signal"
   drawn=$(sql "$target" "select gen_id(T_STOK_STOK_ID_GEN, 0) from rdb\$database")
   (( drawn > 0 && drawn < active )) || fail "$signal: $drawn of $active keys drawn: not stopped in the middle"
   [[ $(sql "$target" "select count(*) from T_GRUBU") -eq $large_groups ]] || fail "$signal: groups lost"
-  [[ $(sql "$target" "select count(*) from T_STOK") -eq 0 &&
+  [[ $(sql "$target" "select count(*) from T_STOK") -eq 1 &&
      $(sql "$target" "select count(*) from T_STOK_HAREKET") -eq 0 ]] || fail "$signal: rows of the stopped press kept"
   check_sound
   echo "$signal: ended cleanly between transfers and after $drawn of $active cards, which were undone"
