@@ -1,10 +1,13 @@
 #include "carryover/CarriedRows.h"
 
+#include "carryover/TransferProgress.h"
 #include "data/domain/CarryOver.h"
 #include "kontrol/PackedValues.h"
 
 #include <QHash>
 
+using korvat::kontrol::Area;
+using korvat::kontrol::DatabaseReader;
 using korvat::kontrol::MasterRow;
 
 namespace {
@@ -47,6 +50,34 @@ CarriedRows::CarriedRows(const std::vector<MasterRow>& source, const std::vector
         --*same;
         m_sourceKeysInTarget.insert(row.key);
         ++m_withoutCode;
+    }
+}
+
+std::optional<CarriedRows> CarriedRows::lookUp(DatabaseReader& source, DatabaseReader& target, Area area,
+                                               TransferProgress& progress)
+{
+    namespace kontrol = korvat::kontrol;
+    const kontrol::GoOn goOn = [&progress](qint64 rows) {
+        progress.reached(int(rows));
+        progress.betweenRows();
+        return !progress.stopRequested();
+    };
+    try {
+        progress.beginPhase(QStringLiteral("Kaynaktaki kayıtlar okunuyor …"),
+                            int(kontrol::countSourceRows(source, area)));
+        const std::vector<MasterRow> sourceRows = kontrol::readSourceRows(source, area, {}, goOn);
+        progress.reached(int(sourceRows.size()));
+        if (progress.stopRequested())
+            return std::nullopt;
+        progress.beginPhase(QStringLiteral("Hedefteki kayıtlar okunuyor …"),
+                            int(kontrol::countTargetRows(target, area)));
+        const std::vector<MasterRow> targetRows = kontrol::readTargetRows(target, area, {}, goOn);
+        progress.reached(int(targetRows.size()));
+        if (progress.stopRequested())
+            return std::nullopt;
+        return CarriedRows(sourceRows, targetRows);
+    } catch (const kontrol::ReadingStopped&) {
+        return std::nullopt;
     }
 }
 

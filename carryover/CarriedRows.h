@@ -5,6 +5,14 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
+class TransferProgress;
+
+namespace korvat::kontrol {
+class DatabaseReader;
+}
+
 // Which of the rows a press would carry the target already holds: a
 // repeated carry-over ("ara devir" after late invoices of the old year, or a
 // second press by mistake) would otherwise double every card's stock and
@@ -18,6 +26,16 @@ public:
     // `target` every row of that kind the target holds now.
     CarriedRows(const std::vector<korvat::kontrol::MasterRow>& source,
                 const std::vector<korvat::kontrol::MasterRow>& target);
+
+    // Reads the rows of `area` a press walks from `source` and every row of
+    // that kind from `target`, and pairs them. Each reading is a step of
+    // `progress`, counted first for its bar and asked every thousand rows
+    // whether to go on: a large source is read for seconds, and a press
+    // stopped meanwhile (the program ends) must not wait for the end of
+    // it. Nothing when it was stopped.
+    static std::optional<CarriedRows> lookUp(korvat::kontrol::DatabaseReader& source,
+                                             korvat::kontrol::DatabaseReader& target,
+                                             korvat::kontrol::Area area, TransferProgress& progress);
 
     int toCarry() const { return m_toCarry; }
     int alreadyInTarget() const { return int(m_sourceKeysInTarget.size()); }

@@ -9,6 +9,9 @@ namespace korvat::kontrol {
 namespace {
 
 constexpr qint64 progressStep = 50000;
+// A press waits for its lookup of the rows already carried: a thousand rows
+// are read in milliseconds, so a stop asked meanwhile waits no longer.
+constexpr qint64 goOnStep = 1000;
 
 QStringList columnList(std::initializer_list<const char*> names)
 {
@@ -30,7 +33,7 @@ QString selectOf(const QStringList& leading, const QStringList& columns, const Q
 std::vector<MasterRow> readMaster(
     DatabaseReader& database, const QString& table, const QString& keyColumn, const QStringList& columns,
     const QStringList& amounts, const QString& rest, const QString& what, const Progress& progress,
-    const std::function<void(MasterRow&, const SqlDescriptorArea&, int)>& extra = {})
+    const GoOn& goOn, const std::function<void(MasterRow&, const SqlDescriptorArea&, int)>& extra = {})
 {
     std::vector<MasterRow> rows;
     const bool keyed = !keyColumn.isEmpty();
@@ -48,6 +51,8 @@ std::vector<MasterRow> readMaster(
                         rows.push_back(std::move(row));
                         if (progress && rows.size() % progressStep == 0)
                             progress(what, qint64(rows.size()), false);
+                        if (goOn && rows.size() % goOnStep == 0 && !goOn(qint64(rows.size())))
+                            throw ReadingStopped();
                     });
     if (progress)
         progress(what, qint64(rows.size()), true);
@@ -58,6 +63,14 @@ std::optional<double> openingPrice(const SqlDescriptorArea& area, int first)
 {
     return carryover::openingPrice(numberColumn(area, first), numberColumn(area, first + 1),
                                    numberColumn(area, first + 2));
+}
+
+qint64 countRows(DatabaseReader& database, const QString& table, const QString& where)
+{
+    qint64 rows = 0;
+    database.select(table, QStringLiteral("select count(*) from %1 %2").arg(table, where),
+                    [&](const SqlDescriptorArea& area) { rows = integerColumn(area, 0).value_or(0); });
+    return rows;
 }
 
 std::vector<Entry> readStockEntries(DatabaseReader& database)
@@ -113,6 +126,18 @@ void readLeftBehind(DatabaseReader& database, const QString& table, Area area, c
 const QString grubuTable = QStringLiteral("T_GRUBU");
 const QString stokTable = QStringLiteral("T_STOK");
 const QString cariTable = QStringLiteral("T_CARI");
+// The source's cards and accounts that a press carries.
+const QString activeRows = QStringLiteral("where AKTIFLIK = 1");
+
+const QString& tableOf(Area area)
+{
+    switch (area) {
+    case Area::Groups: return grubuTable;
+    case Area::Cards: return stokTable;
+    case Area::Accounts: break;
+    }
+    return cariTable;
+}
 
 }  // namespace
 
@@ -134,24 +159,25 @@ const QStringList& accountColumns()
     return columns;
 }
 
-std::vector<MasterRow> readSourceRows(DatabaseReader& database, Area area, const Progress& progress)
+std::vector<MasterRow> readSourceRows(DatabaseReader& database, Area area, const Progress& progress,
+                                      const GoOn& goOn)
 {
-    const QString active = QStringLiteral("where AKTIFLIK = 1 order by 1");
+    const QString active = activeRows + QStringLiteral(" order by 1");
     switch (area) {
     case Area::Groups:
         return readMaster(database, grubuTable, QStringLiteral("GRUBU_ID"), groupColumns(), {},
-                          QStringLiteral("order by 1"), QStringLiteral("gruplar"), progress);
+                          QStringLiteral("order by 1"), QStringLiteral("gruplar"), progress, goOn);
     case Area::Cards:
         return readMaster(database, stokTable, QStringLiteral("STOK_ID"), cardColumns(),
                           columnList({"ENVANTER", "SON_ALIS", "ALIS_FIYATI", "MALIYET"}), active,
-                          QStringLiteral("stok kartları"), progress,
+                          QStringLiteral("stok kartları"), progress, goOn,
                           [](MasterRow& row, const SqlDescriptorArea& area, int at) {
                               row.amount = numberColumn(area, at).value_or(0);
                               row.price = openingPrice(area, at + 1);
                           });
     case Area::Accounts:
         return readMaster(database, cariTable, QStringLiteral("CARI_ID"), accountColumns(),
-                          columnList({"BAKIYE"}), active, QStringLiteral("cari hesaplar"), progress,
+                          columnList({"BAKIYE"}), active, QStringLiteral("cari hesaplar"), progress, goOn,
                           [](MasterRow& row, const SqlDescriptorArea& area, int at) {
                               row.amount = numberColumn(area, at).value_or(0);
                           });
@@ -159,21 +185,32 @@ std::vector<MasterRow> readSourceRows(DatabaseReader& database, Area area, const
     return {};
 }
 
-std::vector<MasterRow> readTargetRows(DatabaseReader& database, Area area, const Progress& progress)
+std::vector<MasterRow> readTargetRows(DatabaseReader& database, Area area, const Progress& progress,
+                                      const GoOn& goOn)
 {
     const QString byKey = QStringLiteral("order by 1");
     switch (area) {
     case Area::Groups:
         return readMaster(database, grubuTable, QStringLiteral("GRUBU_ID"), groupColumns(), {}, byKey,
-                          QStringLiteral("gruplar"), progress);
+                          QStringLiteral("gruplar"), progress, goOn);
     case Area::Cards:
         return readMaster(database, stokTable, QStringLiteral("STOK_ID"), cardColumns(), {}, byKey,
-                          QStringLiteral("stok kartları"), progress);
+                          QStringLiteral("stok kartları"), progress, goOn);
     case Area::Accounts:
         return readMaster(database, cariTable, QStringLiteral("CARI_ID"), accountColumns(), {}, byKey,
-                          QStringLiteral("cari hesaplar"), progress);
+                          QStringLiteral("cari hesaplar"), progress, goOn);
     }
     return {};
+}
+
+qint64 countSourceRows(DatabaseReader& database, Area area)
+{
+    return countRows(database, tableOf(area), area == Area::Groups ? QString() : activeRows);
+}
+
+qint64 countTargetRows(DatabaseReader& database, Area area)
+{
+    return countRows(database, tableOf(area), QString());
 }
 
 Holdings readSource(DatabaseReader& database, const Progress& progress)

@@ -67,11 +67,21 @@ using Progress = std::function<void(const QString& what, qint64 rows, bool table
 inline constexpr int kSourceTables = 3;
 inline constexpr int kTargetTables = 5;
 
+// Asked every thousand rows, with the rows read so far, whether to go on:
+// a reading it stops leaves by ReadingStopped, its rows dropped.
+using GoOn = std::function<bool(qint64 rows)>;
+struct ReadingStopped { };
+
 Holdings readSource(DatabaseReader& database, const Progress& progress);
 // The rows of one kind: the source's that a press carries (every group,
-// the active cards and accounts), and every row the target holds, active or not.
-std::vector<MasterRow> readSourceRows(DatabaseReader& database, Area area, const Progress& progress = {});
-std::vector<MasterRow> readTargetRows(DatabaseReader& database, Area area, const Progress& progress = {});
+// the active cards and accounts), and every row the target holds, active or
+// not; and how many there are, counted apart, for a bar.
+std::vector<MasterRow> readSourceRows(DatabaseReader& database, Area area, const Progress& progress = {},
+                                      const GoOn& goOn = {});
+std::vector<MasterRow> readTargetRows(DatabaseReader& database, Area area, const Progress& progress = {},
+                                      const GoOn& goOn = {});
+qint64 countSourceRows(DatabaseReader& database, Area area);
+qint64 countTargetRows(DatabaseReader& database, Area area);
 Holdings readTarget(DatabaseReader& database, const Progress& progress);
 
 }  // namespace korvat::kontrol

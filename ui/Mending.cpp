@@ -99,11 +99,9 @@ std::optional<CheckRecord> TL_Devir::farklariGider(const CheckRecord& found)
     carryover::MendingResult result;
     {
         TransferGuard guard(this, m_gridBindings, ProgressBar1);
-        hedefiYedekle(guard);
-        ProgressBar1->setMaximumPosition(plan.steps());
-        ProgressBar1->setPosition(0);
-        ProgressBar1->setTextVisible(true);
         WindowProgress progress(*ProgressBar1, guard);
+        hedefiYedekle(progress);
+        progress.beginPhase(QString(), plan.steps());
         TransferScope scope(dm->IBDatabase2, dm->IBTransaction1, {&dm->Q_Grubu, &dm->Q_Stok, &dm->Q_Cari});
         const bool completed = scope.run([&] { result = mending.apply(plan, scope, progress); });
         if (guard.stopRequested()) {

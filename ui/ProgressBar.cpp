@@ -42,8 +42,20 @@ void ProgressBar::showPosition()
     setUpdatesEnabled(true);  // schedules the paint
 }
 
+void ProgressBar::setPhase(const QString& words)
+{
+    if (words == m_phase)
+        return;
+    m_phase = words;
+    update();  // the text is drawn anew with the bar
+}
+
 QString ProgressBar::text() const
 {
     const QLocale numbers = QLocale::system();
-    return QStringLiteral("%1 / %2").arg(numbers.toString(value()), numbers.toString(m_maximum));
+    const QString count =
+        QStringLiteral("%1 / %2").arg(numbers.toString(value()), numbers.toString(m_maximum));
+    if (m_phase.isEmpty())
+        return count;
+    return m_maximum == 0 ? m_phase : m_phase + QLatin1Char(' ') + count;
 }

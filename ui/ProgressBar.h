@@ -22,11 +22,18 @@ public:
     void setShowingLater(bool later);
     void showPosition();
 
-    // "n / N" in the system's number forms, where the text is shown.
+    // The words of a step before a transfer's rows ("Hedefteki kayıtlar
+    // okunuyor …"), shown before the count; empty for the rows themselves.
+    void setPhase(const QString& words);
+    const QString& phase() const { return m_phase; }
+
+    // "n / N" in the system's number forms, where the text is shown, after
+    // the step's words; the words alone while the step's rows are not known.
     QString text() const override;
 
 private:
     int m_maximum = 100;
     int m_position = 0;
     bool m_showingLater = false;
+    QString m_phase;
 };

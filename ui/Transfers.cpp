@@ -117,32 +117,35 @@ void TL_Devir::aktar(const Aktarim& tur, const std::function<void(RowCopy&, Tran
         return;
     if (OnayVerilmedi(tur.baslik))
         return;
+    // From here on the press is running: the window keeps painting, and a
+    // request to end the program stops it in whichever step it is, the
+    // lookup and the backup within a thousand rows, with nothing written.
+    TransferGuard guard(this, m_gridBindings, ProgressBar1);
+    WindowProgress progress(*ProgressBar1, guard);
     // One carrier at a time: the rows already carried are looked up, asked
     // about and carried under the lock, so that no other press can carry the
-    // same codes in between.
+    // same codes in between. The lock is taken without waiting.
     const std::optional<CarrierLock> lock = kilitAl();
     if (!lock)
         return;
     // The press starts from the target as it is now: mended meanwhile by
     // another program, it is seen so.
     hedefiTazele({&tur.hedef});
-    const std::optional<CarriedRows> carried = eksikleriSor(tur);
+    const std::optional<CarriedRows> carried = eksikleriSor(tur, progress);
     if (!carried)
         return;
     PageControl1->setCurrentWidget(tur.kaynakSayfasi);
     PageControl2->setCurrentWidget(tur.hedefSayfasi);
-    TransferGuard guard(this, m_gridBindings, ProgressBar1);
-    hedefiYedekle(guard);
+    hedefiYedekle(progress);
+    if (guard.stopRequested())
+        return;  // nothing written: the lock goes with the press, the program ends
 
     // The bar counts every row the transfer will carry, as the server counts
     // them when it starts; the rows a grid happened to fetch would fill it
     // long before the end of a large source.
     RowCopy rows(tur.kaynak, tur.hedef, tur.sutunlar);
-    ProgressBar1->setMaximumPosition(tur.kaynak.serverRowCount() - carried->alreadyInTarget());
-    ProgressBar1->setPosition(0);
-    ProgressBar1->setTextVisible(true);
+    progress.beginPhase(QString(), tur.kaynak.serverRowCount() - carried->alreadyInTarget());
     tur.kaynak.first();
-    WindowProgress progress(*ProgressBar1, guard);
     TransferScope scope(dm->IBDatabase2, dm->IBTransaction1, tur.hedef);
     m_openingEntries.emplace(*dm, girisSecenekleri());
     m_failedEntryCodes.clear();

@@ -1,6 +1,7 @@
 #include "ui/u_L_Devir.h"
 #include "ui/TransferGuard.h"
 
+#include "carryover/TransferProgress.h"
 #include "data/domain/u_dm.h"
 #include "data/sets/EditableDataSet.h"
 #include "data/values/Errors.h"
@@ -466,15 +467,17 @@ bool TL_Devir::OnayVerilmedi(const QString& baslik)
                                 DialogIcon::None) == DialogButton::No;
 }
 
-std::optional<CarriedRows> TL_Devir::eksikleriSor(const Aktarim& tur)
+std::optional<CarriedRows> TL_Devir::eksikleriSor(const Aktarim& tur, TransferProgress& progress)
 {
     // Read as the check reads them, the target in the press's own
     // transaction (its earlier presses' rows included), every row of it.
     korvat::kontrol::TransactionReader source(dm->IBDatabase1, dm->IBDatabase1.transactionForUsers(),
                                               QStringLiteral("Kaynak"));
     korvat::kontrol::TransactionReader target(dm->IBDatabase2, dm->IBTransaction1, QStringLiteral("Hedef"));
-    CarriedRows rows(korvat::kontrol::readSourceRows(source, tur.alan),
-                     korvat::kontrol::readTargetRows(target, tur.alan));
+    std::optional<CarriedRows> found = CarriedRows::lookUp(source, target, tur.alan, progress);
+    if (!found)
+        return std::nullopt;  // stopped: the program ends
+    CarriedRows& rows = *found;
     if (rows.alreadyInTarget() == 0)
         return rows;
     const QString& baslik = tur.baslik;
@@ -566,15 +569,17 @@ void TL_Devir::hedefiTazele(std::initializer_list<korvat::EditableDataSet*> hede
         hedef->catchUpWithTable();
 }
 
-void TL_Devir::hedefiYedekle(TransferGuard& guard)
+void TL_Devir::hedefiYedekle(TransferProgress& progress)
 {
     // A large target takes a while: the window keeps painting meanwhile,
     // and a request to end the program stops the backup, which then leaves
-    // nothing; the transfer itself stops before its first row.
+    // nothing; the transfer itself stops before its first row. How much of
+    // it is still to come is not known: the bar says what runs.
+    progress.beginPhase(QStringLiteral("Hedefin yedeği alınıyor …"), 0);
     const QString written =
-        m_targetBackup.ensure(dm->IBDatabase2, dm->backupFolder(), QDateTime::currentDateTime(), [&guard] {
-            guard.keepPainting();
-            return !guard.stopRequested();
+        m_targetBackup.ensure(dm->IBDatabase2, dm->backupFolder(), QDateTime::currentDateTime(), [&progress] {
+            progress.betweenRows();
+            return !progress.stopRequested();
         });
     if (written.isEmpty())
         return;

@@ -5,8 +5,8 @@
 #include "carryover/OpeningEntries.h"
 #include "carryover/TargetBackup.h"
 #include "carryover/TargetRestore.h"
-#include "data/domain/DatabaseLogins.h"
 #include "data/domain/DatabaseCopy.h"
+#include "data/domain/DatabaseLogins.h"
 #include "kontrol/CheckRecord.h"
 #include "kontrol/Holdings.h"
 #include "ui/DialogService.h"
@@ -213,13 +213,16 @@ private:
     void Bildir(const QString& mesaj);
     // Backs the target up before the session first writes into it, and
     // shows where in the status line; a failed backup stops the transfer.
-    void hedefiYedekle(TransferGuard& guard);
+    // A stop asked of `progress` ends it at once, leaving nothing.
+    void hedefiYedekle(TransferProgress& progress);
     // After the confirmation: finds the source rows the target already holds
     // (by code, or by their fields where they have none) and, where there
     // are any, asks under the transfer's title whether to carry only the
     // missing ones (the default), all again (asked once more) or nothing (no
     // value). The rows returned as in the target are the ones to leave out.
-    std::optional<CarriedRows> eksikleriSor(const Aktarim& tur);
+    // The reading is a step of `progress`: stopped there, nothing is asked
+    // and nothing returned.
+    std::optional<CarriedRows> eksikleriSor(const Aktarim& tur, TransferProgress& progress);
     // A press after the server of a database was lost: says so and offers
     // to attach the same file again; false when it was not attached again.
     bool kopanBaglantilariSor();

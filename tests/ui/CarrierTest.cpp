@@ -1,14 +1,17 @@
 // A press beside another carrier, after the target was mended by another
-// program, and after its server was lost: through the window, on real
-// databases, the target held by a server where the case needs one.
+// program, after its server was lost, and stopped while it prepares: through
+// the window, on real databases, the target held by a server where the
+// case needs one.
 #include "carryover/CarrierLock.h"
 #include "data/client/Connection.h"
 #include "data/domain/ConnectionSettings.h"
 #include "tests/fixtures/SharedServer.h"
 #include "tests/ui/UiTest.h"
 #include "tests/ui/WindowHarness.h"
+#include "ui/TransferGuard.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QTest>
 
 using korvat::test::addAccount;
@@ -163,6 +166,37 @@ private slots:
         QCOMPARE(h->committedCount(u"T_STOK_HAREKET"_s), 1);
         QCOMPARE(h->committedCount(u"T_CARI"_s), 3);
         QCOMPARE(h->committedCount(u"T_DEKONT_HAREKET"_s), 3);
+    }
+
+    void aStopDuringTheLookupEndsThePressBeforeItAsksBacksUpOrWrites()
+    {
+        // Every card in the target already: a lookup read to its end would ask about them.
+        const QString cards = u"execute block as declare i integer = 1; begin while (i <= 3000) do begin "
+                              "insert into T_STOK (STOK_ID, STOK_KODU, AKTIFLIK) values (:i, 'K' || :i, 1); "
+                              "i = i + 1; end end"_s;
+        h->createSource().exec(cards);
+        h->createTarget().exec(cards);
+        h->chooseSourceAndTarget();
+        // The stop comes as a termination signal's does, when the bar
+        // first shows the target's reading.
+        ProgressBar* bar = h->window->ProgressBar1;
+        QStringList steps;
+        const QObject watching;
+        connect(bar, &QProgressBar::valueChanged, &watching, [&] {
+            if (bar->phase().isEmpty() || (!steps.isEmpty() && steps.last() == bar->phase()))
+                return;
+            steps << bar->phase();
+            if (bar->phase() == u"Hedefteki kayıtlar okunuyor …"_s)
+                h->window->findChild<TransferGuard*>(QString(), Qt::FindDirectChildrenOnly)->stopAtNextRow();
+        });
+
+        h->transfer(h->window->Button2, 0);  // the confirmation alone: nothing asked or told after it
+        QCOMPARE(steps,
+                 (QStringList{u"Kaynaktaki kayıtlar okunuyor …"_s, u"Hedefteki kayıtlar okunuyor …"_s}));
+        QCOMPARE(h->committedCount(u"T_STOK"_s), 3000);
+        QCOMPARE(h->attachTarget().generatorValue(u"T_STOK_STOK_ID_GEN"_s), 0);
+        QVERIFY(QDir(h->settings.backupFolder).isEmpty());
+        QVERIFY(bar->phase().isEmpty());
     }
 
     void aPressAfterTheServerWasLostOffersToAttachAgainAndGoesOn()

@@ -1,5 +1,5 @@
 // While a transfer runs, its window takes no input but other windows (the
-// transfer's own message boxes) do.
+// transfer's own message boxes) do; its bar tells the step that runs.
 #include "ui/TransferGuard.h"
 #include "tests/ui/UiTest.h"
 #include "ui/ProgressBar.h"
@@ -60,6 +60,19 @@ private slots:
             bar->setPosition(2);
         }
         QCOMPARE(bar->value(), 2);  // the end of the transfer draws it at once
+    }
+
+    void aStepBeforeTheRowsShowsItsWordsBeforeItsCountOrAloneWhileItsRowsAreNotKnown()
+    {
+        ProgressBar bar;
+        bar.setMaximumPosition(3);
+        bar.setPosition(1);
+        QCOMPARE(bar.text(), u"1 / 3"_s);
+        bar.setPhase(u"Hedefteki kayıtlar okunuyor …"_s);
+        QCOMPARE(bar.text(), u"Hedefteki kayıtlar okunuyor … 1 / 3"_s);
+        bar.setPhase(u"Hedefin yedeği alınıyor …"_s);
+        bar.setMaximumPosition(0);
+        QCOMPARE(bar.text(), u"Hedefin yedeği alınıyor …"_s);
     }
 };
 

@@ -4,10 +4,12 @@
 # Each time it must end within 5 seconds with exit code 0, and the target
 # must then hold, committed, exactly what the transfers completed before the
 # signal carried (nothing of the one it stopped), in a file that gfix finds
-# sound. Then SIGTERM during the backup before the first transfer into a
-# large target: the program must end as quickly, long before the backup
-# would have, leaving no part of it in the backup folder and nothing written
-# into the target. The operator's clicks and keys are sent with
+# sound. Then SIGTERM during the lookup of the rows already carried, before
+# a large press's backup: the program ends before the backup begins. Then
+# SIGTERM during the backup before the first transfer into a large target:
+# the program must end as quickly, long before the backup would have,
+# leaving no part of it in the backup folder and nothing written into the
+# target. The operator's clicks and keys are sent with
 # xdotool at the window's fixed control positions.
 #
 #   termination.sh <Korvat_Devir> <korvat_demo_databases> <korvat_transfer_bench>
@@ -105,6 +107,12 @@ cp "$target" "$work/empty.fdb"
 groups=$(sql "$work/small.fdb" "select count(*) from T_GRUBU")
 active=$(sql "$work/large.fdb" "select count(*) from T_STOK where AKTIFLIK = 1")
 large_groups=$(sql "$work/large.fdb" "select count(*) from T_GRUBU")
+# A target that holds the large source's first card already: a stock press
+# into it asks about that card once its lookup has ended.
+cp "$work/empty.fdb" "$work/one_card.fdb"
+first_code=$(sql "$work/large.fdb" "select first 1 STOK_KODU from T_STOK where AKTIFLIK = 1 order by STOK_ID")
+printf "insert into T_STOK (STOK_ID, STOK_KODU, AKTIFLIK) values (1, '%s', 1);\ncommit;\n" "$first_code" |
+  LC_ALL=C.UTF-8 isql-fb -q -user SYSDBA -password quietbolt "$work/one_card.fdb" || fail "target with a card"
 
 for signal in TERM INT HUP; do
   # Between transfers: the groups carried before stay.
@@ -122,7 +130,7 @@ for signal in TERM INT HUP; do
   # In the middle of a stock transfer, after the groups were carried: the
   # groups stay, and nothing of the stopped press does, though the keys its
   # cards drew show that it stopped in the middle.
-  cp "$work/empty.fdb" "$target"
+  cp "$work/one_card.fdb" "$target"
   start
   choose 31 "$work/large.fdb"
   choose 59 "$target"
@@ -131,19 +139,48 @@ for signal in TERM INT HUP; do
   answer "$(new_window "$main")" ""             # "Gruplar aktarıldı"
   click 30 121                                  # "Stok bakiyesini aktar"
   click 142 94                                  # "Stok Aktar"
-  # The signal comes once the confirmation is seen gone: a card with its
-  # entry takes some tens of microseconds, and the source is large enough
-  # for the transfer to be running still.
+  answer "$(new_window "$main")" ""             # "Devam edilsin mi?": Yes; the lookup runs
+  # The signal comes once the question about the card already there is
+  # seen gone ("Yalnız eksikleri aktar", Enter): the lookup has ended, the
+  # cards are walked, a card with its entry takes some tens of
+  # microseconds, and the source is large enough for the transfer to be
+  # running still.
   answer "$(new_window "$main")" ""
   end_by "$signal"
   drawn=$(sql "$target" "select gen_id(T_STOK_STOK_ID_GEN, 0) from rdb\$database")
   (( drawn > 0 && drawn < active )) || fail "$signal: $drawn of $active keys drawn: not stopped in the middle"
   [[ $(sql "$target" "select count(*) from T_GRUBU") -eq $large_groups ]] || fail "$signal: groups lost"
-  [[ $(sql "$target" "select count(*) from T_STOK") -eq 0 &&
+  [[ $(sql "$target" "select count(*) from T_STOK") -eq 1 &&
      $(sql "$target" "select count(*) from T_STOK_HAREKET") -eq 0 ]] || fail "$signal: rows of the stopped press kept"
   check_sound
   echo "$signal: ended cleanly between transfers and after $drawn of $active cards, which were undone"
 done
+
+# During the lookup of the rows already carried, in a press of 120,000
+# cards into an empty target: the signal comes once the confirmation is
+# gone, while the source is read. The program ends with 0 and without
+# having begun the backup that follows the lookup (the backup folder is
+# made first thing): the stop was obeyed in the lookup, not after it.
+# Nothing is written into the target.
+backups=$home/Korvat/Yedek
+cp "$work/empty.fdb" "$target"
+rm -rf "$backups"
+"$bench" generate 120000 "$work/huge.fdb" >/dev/null 2>&1 || fail "large source generation"
+start
+choose 31 "$work/huge.fdb"
+choose 59 "$target"
+click 142 94                                    # "Stok Aktar"
+answer "$(new_window "$main")" ""               # "Devam edilsin mi?": Yes; the lookup starts
+kill -s TERM "$pid"
+wait "$pid"; code=$?
+pid=""
+[[ $code -eq 0 ]] || fail "TERM during the lookup: exit code $code"
+[[ ! -e $backups ]] || fail "TERM during the lookup: the backup began, so the lookup was not stopped"
+[[ $(sql "$target" "select count(*) from T_STOK") -eq 0 &&
+   $(sql "$target" "select gen_id(T_STOK_STOK_ID_GEN, 0) from rdb\$database") -eq 0 ]] ||
+  fail "TERM during the lookup: cards written"
+check_sound
+echo "TERM: ended cleanly during the lookup of the rows already carried, before the backup"
 
 # During the backup that comes before the first transfer into a target: a
 # target of five million rows, whose backup takes many seconds here. The
@@ -163,7 +200,6 @@ end^
 set term ;^
 commit;
 SQL
-backups=$home/Korvat/Yedek
 rm -rf "$backups"
 start
 choose 31 "$work/small.fdb"
