@@ -74,7 +74,7 @@ BackupNote backupNoteOf(const QString& backupPath)
     const QStringList lines = QString::fromUtf8(owner.read(64 * 1024)).split(QLatin1Char('\n'));
     bool sized = false;
     const qint64 size = lines.value(2).toLongLong(&sized);
-    return {lines.value(0), lines.value(1), sized ? size : -1, lines.value(3).toLatin1()};
+    return {lines.value(0), lines.value(1), sized ? size : -1, lines.value(3).toLatin1(), lines.value(4)};
 }
 
 bool backupAltered(const QString& backupPath)
@@ -103,7 +103,7 @@ QString backupFilePath(const QString& folder, const QString& databaseName, const
 }
 
 QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, const QDateTime& now,
-                             const std::function<bool()>& goOn)
+                             const std::function<bool()>& goOn, const QString& operation)
 {
     if (!target.connected() || target.attachmentNumber() == m_backedUpAttachment)
         return QString();
@@ -142,7 +142,7 @@ QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, 
         ::fchmod(owner.handle(), mode);
         owner.write(databaseFilePath(target.databaseName()).toUtf8() + '\n' +
                     backup.serverVersion().toUtf8() + '\n' + QByteArray::number(QFileInfo(path).size()) +
-                    '\n' + sha256Of(path));
+                    '\n' + sha256Of(path) + '\n' + operation.simplified().toUtf8());
         owner.commit();
     }
     m_backedUpAttachment = target.attachmentNumber();

@@ -20,8 +20,9 @@ public:
     // again by the next transfer. `goOn` runs after each piece written; a
     // false answer stops the backup at once, leaves nothing of it and
     // returns empty, so the next transfer tries again.
+    // `operation` names what the backup is taken before ("Stok Aktar").
     QString ensure(korvat::Connection& target, const QString& folder, const QDateTime& now,
-                   const std::function<bool()>& goOn = {});
+                   const std::function<bool()>& goOn = {}, const QString& operation = {});
 
 private:
     quint64 m_backedUpAttachment = 0;
@@ -32,7 +33,8 @@ private:
 // never take each other's backups for their own; its second line is the
 // version of the Firebird whose service made it, which alone restores it;
 // the third and fourth the backup's size and SHA-256, so that another file
-// put in its place is never restored as it.
+// put in its place is never restored as it; the fifth the operation it was
+// taken before, so that the operator can tell the backups apart.
 QString backupOwnerPath(const QString& backupPath);
 
 // What the note beside a backup says; empty where it says nothing (a
@@ -42,6 +44,7 @@ struct BackupNote {
     QString serverVersion;
     qint64 size = -1;
     QByteArray sha256;  // hexadecimal
+    QString operation;  // "Stok Aktar", "Farkları gider"
 };
 BackupNote backupNoteOf(const QString& backupPath);
 

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -22,6 +24,22 @@ QMessageBox::StandardButtons standardButtons(DialogButtons buttons)
     return QMessageBox::Ok;
 }
 
+// A box sized to its text alone is narrower than its title, which the
+// window manager then cuts short: its layout is held at least as wide as the
+// title with room for the frame's buttons. A message box sets its own size,
+// so the width goes to its layout, not to the box.
+void fitTitle(QMessageBox& box)
+{
+    auto grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    constexpr int frameButtons = 160;
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    const int width = title.horizontalAdvance(box.windowTitle()) + frameButtons;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
 
 QWidget* QtDialogService::ownerFor(QWidget* parent)
@@ -33,7 +51,7 @@ QWidget* QtDialogService::ownerFor(QWidget* parent)
 
 std::unique_ptr<QMessageBox> QtDialogService::createMessageBox(QWidget* owner, const QString& caption,
                                                                const QString& text, DialogButtons buttons,
-                                                               DialogIcon icon)
+                                                               DialogIcon icon, const QString& details)
 {
     // Without a caption the frame would show the program file's name.
     auto box = std::make_unique<QMessageBox>(
@@ -41,6 +59,8 @@ std::unique_ptr<QMessageBox> QtDialogService::createMessageBox(QWidget* owner, c
         caption.isEmpty() ? applicationTitle() : caption, text, standardButtons(buttons), owner);
     // Every other window of the program is disabled while a box shows.
     box->setWindowModality(Qt::ApplicationModal);
+    box->setInformativeText(details);
+    fitTitle(*box);
     return box;
 }
 
@@ -60,6 +80,20 @@ DialogButton QtDialogService::answerOf(int standardButton, DialogButtons buttons
     return DialogButton::Ok;
 }
 
+DialogButton DialogService::detailedBox(QWidget* parent, const QString& caption, const QString& text,
+                                        const QString& details, DialogButtons buttons, DialogIcon icon)
+{
+    return messageBox(parent, caption, details.isEmpty() ? text : text + QStringLiteral("\n\n") + details,
+                      buttons, icon);
+}
+
+DialogButton QtDialogService::detailedBox(QWidget* parent, const QString& caption, const QString& text,
+                                          const QString& details, DialogButtons buttons, DialogIcon icon)
+{
+    const auto box = createMessageBox(ownerFor(parent), caption, text, buttons, icon, details);
+    return answerOf(box->exec(), buttons);
+}
+
 DialogButton QtDialogService::messageBox(QWidget* parent, const QString& caption, const QString& text,
                                          DialogButtons buttons, DialogIcon icon)
 {
@@ -71,6 +105,10 @@ std::unique_ptr<QMessageBox> QtDialogService::createChoiceBox(QWidget* owner, co
 {
     auto message = createMessageBox(owner, box.caption, box.text, DialogButtons::Ok, DialogIcon::None);
     message->setStandardButtons(QMessageBox::NoButton);
+    if (!box.details.isEmpty()) {
+        message->setDetailedText(box.details);
+        fitTitle(*message);  // the details laid the box out anew
+    }
     for (const QString& label : box.buttons) {
         // One role for all keeps them in the order given on every platform.
         QPushButton* button = message->addButton(label, QMessageBox::ActionRole);

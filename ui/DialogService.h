@@ -51,6 +51,8 @@ struct ChoiceBox {
     QStringList buttons;
     int defaultButton = 0;
     int escapeButton = 0;
+    // Shown on request under the box's "Ayrıntılar" (the toolkit's detailed text).
+    QString details{};
 };
 
 // A dialog asking for a database's user name and password: its caption, its
@@ -70,6 +72,10 @@ public:
     // An application message box: modal, owned by the active window.
     virtual DialogButton messageBox(QWidget* parent, const QString& caption, const QString& text,
                                     DialogButtons buttons, DialogIcon icon) = 0;
+    // The same box with details beneath its text (the toolkit's informative
+    // text); a service without a place for them shows them under the text.
+    virtual DialogButton detailedBox(QWidget* parent, const QString& caption, const QString& text,
+                                     const QString& details, DialogButtons buttons, DialogIcon icon);
 
     // A box of named buttons; the index of the button pressed.
     virtual int choose(QWidget* parent, const ChoiceBox& box) = 0;
@@ -98,6 +104,8 @@ class QtDialogService : public DialogService {
 public:
     DialogButton messageBox(QWidget* parent, const QString& caption, const QString& text,
                             DialogButtons buttons, DialogIcon icon) override;
+    DialogButton detailedBox(QWidget* parent, const QString& caption, const QString& text,
+                             const QString& details, DialogButtons buttons, DialogIcon icon) override;
     int choose(QWidget* parent, const ChoiceBox& box) override;
     void showSimpleMessage(QWidget* parent, const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const QString& lastFileName,
@@ -111,7 +119,7 @@ public:
     // settings can be checked without running a modal loop.
     static std::unique_ptr<QMessageBox> createMessageBox(QWidget* owner, const QString& caption,
                                                          const QString& text, DialogButtons buttons,
-                                                         DialogIcon icon);
+                                                         DialogIcon icon, const QString& details = {});
     // A choice box as it is built; its buttons in the box's order.
     static std::unique_ptr<QMessageBox> createChoiceBox(QWidget* owner, const ChoiceBox& box);
     static std::unique_ptr<QFileDialog> createFileDialog(QWidget* owner, const QString& lastFileName,

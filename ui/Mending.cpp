@@ -17,6 +17,69 @@
 
 namespace carryover = korvat::carryover;
 using korvat::kontrol::CheckRecord;
+using korvat::kontrol::Difference;
+using korvat::kontrol::DifferenceKind;
+
+namespace {
+
+// The opening entry's column as the operator reads it.
+QString entryFieldText(const QString& column)
+{
+    if (column == QLatin1String("GIREN"))
+        return QStringLiteral("Stok miktarı");
+    if (column == QLatin1String("FIYAT"))
+        return QStringLiteral("Fiyat");
+    if (column == QLatin1String("BAKIYE"))
+        return QStringLiteral("Bakiye");
+    if (column == QLatin1String("TURU_ID"))
+        return QStringLiteral("Hareket türü");
+    return column;
+}
+
+// A row by its code and, where it has one, its name.
+QString rowOf(const Difference& d)
+{
+    return d.name.trimmed().isEmpty() ? d.code : QStringLiteral("%1 %2").arg(d.code, d.name.trimmed());
+}
+
+QString shown(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("(boş)") : value;
+}
+
+// The rows the plan mends, one line each, in the check's order:
+// "STK-0004 Stok miktarı 23 → 20".
+QString planDetails(const std::vector<Difference>& differences, const carryover::MendingPlan& plan)
+{
+    QStringList lines;
+    for (const Difference& d : differences) {
+        const carryover::AreaMending& area = plan.area(d.area);
+        switch (d.kind) {
+        case DifferenceKind::Missing:
+            if (area.rowsToCarry.contains(d.code))
+                lines << QStringLiteral("%1: hedefe aktarılacak%2")
+                             .arg(rowOf(d), area.rowsWithEntry.contains(d.code)
+                                                ? QStringLiteral(", açılış hareketiyle")
+                                                : QString());
+            break;
+        case DifferenceKind::MissingEntry:
+            if (area.entriesToWrite.contains(d.code))
+                lines << QStringLiteral("%1: açılış hareketi yazılacak").arg(rowOf(d));
+            break;
+        case DifferenceKind::EntryDiffers:
+        case DifferenceKind::WrongBalance:
+            if (area.entriesToCorrect.contains(d.code))
+                lines << QStringLiteral("%1 %2 %3 → %4")
+                             .arg(d.code, entryFieldText(d.field), shown(d.targetValue),
+                                  shown(d.sourceValue));
+            break;
+        default: break;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
 
 korvat::kontrol::CheckSettings TL_Devir::kontrolAyarlari() const
 {
@@ -87,7 +150,12 @@ std::optional<CheckRecord> TL_Devir::farklariGider(const CheckRecord& found)
         return std::nullopt;
     }
     const QString mend = QStringLiteral("Farkları gider");
-    if (dialogs().choose(this, {mend, plan.question(locale), {mend, QStringLiteral("Vazgeç")}, 0, 1}) != 0)
+    if (dialogs().choose(this, {mend,
+                                plan.question(locale),
+                                {mend, QStringLiteral("Vazgeç")},
+                                0,
+                                1,
+                                planDetails(found.outcome.differences, plan)}) != 0)
         return std::nullopt;
     // Mending carries too: one carrier at a time, from the target as it is now.
     const std::optional<CarrierLock> lock = kilitAl();
@@ -100,7 +168,7 @@ std::optional<CheckRecord> TL_Devir::farklariGider(const CheckRecord& found)
     {
         TransferGuard guard(this, m_gridBindings, ProgressBar1);
         WindowProgress progress(*ProgressBar1, guard);
-        hedefiYedekle(progress);
+        hedefiYedekle(progress, QStringLiteral("Farkları gider"));
         progress.beginPhase(QString(), plan.steps());
         TransferScope scope(dm->IBDatabase2, dm->IBTransaction1, {&dm->Q_Grubu, &dm->Q_Stok, &dm->Q_Cari});
         const bool completed = scope.run([&] { result = mending.apply(plan, scope, progress); });

@@ -38,6 +38,19 @@ QString timeOf(const TargetBackupFile& backup)
     return backup.made.time().toString(QStringLiteral("HH:mm"));
 }
 
+// What a backup was taken before, as its note says ("Stok Aktar öncesi");
+// the oldest holds the target as it was before the carry-over began.
+QString whenTaken(const TargetBackupFile& backup, bool oldest)
+{
+    const QString operation = backupNoteOf(backup.path).operation;
+    QStringList told;
+    if (!operation.isEmpty())
+        told << QStringLiteral("%1 öncesi").arg(operation);
+    if (oldest)
+        told << QStringLiteral("en eski: devirden önceki hâli");
+    return told.join(QStringLiteral("; "));
+}
+
 // The target's backups, newest first, the newest chosen; the one the
 // operator took, or nothing when cancelled.
 std::optional<TargetBackupFile> chooseBackup(QWidget* owner, DialogService& dialogs,
@@ -48,10 +61,10 @@ std::optional<TargetBackupFile> chooseBackup(QWidget* owner, DialogService& dial
     dialog.setWindowTitle(kCaption);
     auto layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(QStringLiteral("Geri yüklenecek yedeği seçin:"), &dialog));
-    auto list = new QTableWidget(int(backups.size()), 4, &dialog);
+    auto list = new QTableWidget(int(backups.size()), 5, &dialog);
     list->setObjectName(QStringLiteral("lstYedekler"));
-    list->setHorizontalHeaderLabels(
-        {QStringLiteral("Tarih"), QStringLiteral("Saat"), QStringLiteral("Boyut"), QStringLiteral("Durum")});
+    list->setHorizontalHeaderLabels({QStringLiteral("Tarih"), QStringLiteral("Saat"), QStringLiteral("Boyut"),
+                                     QStringLiteral("Durum"), QStringLiteral("Alındığı an")});
     list->verticalHeader()->hide();
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -70,6 +83,7 @@ std::optional<TargetBackupFile> chooseBackup(QWidget* owner, DialogService& dial
         const bool altered = backupAltered(backup.path);
         list->setItem(
             row, 3, new QTableWidgetItem(altered ? QStringLiteral("Değişmiş: geri yüklenemez") : QString()));
+        list->setItem(row, 4, new QTableWidgetItem(whenTaken(backup, row == backups.size() - 1)));
         if (altered) {
             for (int column = 0; column < list->columnCount(); ++column)
                 list->item(row, column)->setFlags(Qt::NoItemFlags);

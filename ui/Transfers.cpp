@@ -10,14 +10,20 @@
 #include "data/domain/u_dm.h"
 #include "data/values/ErrorText.h"
 #include "data/values/Errors.h"
+#include "kontrol/PackedValues.h"
+#include "kontrol/TransactionReader.h"
 #include "ui/DialogService.h"
 #include "ui/TransferGuard.h"
 #include "ui/WindowProgress.h"
 #include "ui/u_L_Devir.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QStringList>
 #include <QTabWidget>
 
 namespace carryover = korvat::carryover;
@@ -51,7 +57,8 @@ TL_Devir::Aktarim TL_Devir::grupAktarimi()
             korvat::kontrol::Area::Groups,
             carryover::groupColumns(),
             QStringLiteral("grup"),
-            QString()};
+            QString(),
+            Button1->text()};
 }
 
 TL_Devir::Aktarim TL_Devir::stokAktarimi()
@@ -68,7 +75,8 @@ TL_Devir::Aktarim TL_Devir::stokAktarimi()
             korvat::kontrol::Area::Cards,
             carryover::cardColumns(),
             QStringLiteral("kart"),
-            QStringLiteral("açılış hareketi")};
+            QStringLiteral("açılış hareketi"),
+            Button2->text()};
 }
 
 TL_Devir::Aktarim TL_Devir::cariAktarimi()
@@ -85,7 +93,8 @@ TL_Devir::Aktarim TL_Devir::cariAktarimi()
             korvat::kontrol::Area::Accounts,
             carryover::accountColumns(),
             QStringLiteral("hesap"),
-            QStringLiteral("açılış hareketi")};
+            QStringLiteral("açılış hareketi"),
+            Button3->text()};
 }
 
 void TL_Devir::Button1Click()
@@ -115,7 +124,10 @@ void TL_Devir::aktar(const Aktarim& tur, const std::function<void(RowCopy&, Tran
 {
     if (!kopanBaglantilariSor() || !MesajSet())
         return;
-    if (OnayVerilmedi(tur.baslik))
+    // The press follows what its confirmation told, not the boxes as they
+    // may stand once it runs.
+    const carryover::EntryOptions secenekler = girisSecenekleri();
+    if (OnayVerilmedi(tur, secenekler))
         return;
     // From here on the press is running: the window keeps painting, and a
     // request to end the program stops it in whichever step it is, the
@@ -136,7 +148,7 @@ void TL_Devir::aktar(const Aktarim& tur, const std::function<void(RowCopy&, Tran
         return;
     PageControl1->setCurrentWidget(tur.kaynakSayfasi);
     PageControl2->setCurrentWidget(tur.hedefSayfasi);
-    hedefiYedekle(progress);
+    hedefiYedekle(progress, tur.islem);
     if (guard.stopRequested())
         return;  // nothing written: the lock goes with the press, the program ends
 
@@ -147,17 +159,28 @@ void TL_Devir::aktar(const Aktarim& tur, const std::function<void(RowCopy&, Tran
     progress.beginPhase(QString(), tur.kaynak.serverRowCount() - carried->alreadyInTarget());
     tur.kaynak.first();
     TransferScope scope(dm->IBDatabase2, dm->IBTransaction1, tur.hedef);
-    m_openingEntries.emplace(*dm, girisSecenekleri());
+    m_openingEntries.emplace(*dm, secenekler);
     m_failedEntryCodes.clear();
     m_writtenEntries = 0;
-    const bool completed = scope.run([&] {
-        carryover::walkSource(
-            tur.kaynak, tur.kod, tur.satirAdi, scope, progress,
-            [&](const QString&) { return !carried->inTarget(qint64(tur.anahtar.asFloat())); },
-            [&] { satirAktar(rows, progress); });
-        if (!guard.stopRequested())
-            dm->IBTransaction1.commitRetaining();
-    });
+    const QString geriAlindi =
+        QStringLiteral("%1: aktarım geri alındı, hiçbir şey yazılmadı").arg(tur.baslik);
+    bool completed = false;
+    try {
+        completed = scope.run([&] {
+            carryover::walkSource(
+                tur.kaynak, tur.kod, tur.satirAdi, scope, progress,
+                [&](const QString&) { return !carried->inTarget(qint64(tur.anahtar.asFloat())); },
+                [&] { satirAktar(rows, progress); });
+            if (!guard.stopRequested())
+                dm->IBTransaction1.commitRetaining();
+        });
+    } catch (const korvat::TransferFailedError& failed) {
+        // The line under the bar must not go on telling the press before.
+        durumuYaz(failed.message().endsWith(QStringLiteral("Bu aktarımda yazılan kayıtlar geri alındı."))
+                      ? geriAlindi
+                      : QStringLiteral("%1: aktarım yarıda kaldı").arg(tur.baslik));
+        throw;
+    }
     const carryover::EntryOptions used = m_openingEntries->options();
     m_openingEntries.reset();
     if (guard.stopRequested()) {
@@ -165,14 +188,84 @@ void TL_Devir::aktar(const Aktarim& tur, const std::function<void(RowCopy&, Tran
         return;
     }
     if (!completed) {
+        durumuYaz(geriAlindi);
         Bildir(QStringLiteral("Bu aktarımda yazılan kayıtlar geri alındı."));
         return;
     }
-    aktarimiKaydet(tur, used, ProgressBar1->position());
+    const int satirlar = ProgressBar1->position();
+    aktarimiKaydet(tur, used, satirlar);
     // The group transfer tells its end only with its bar full, as it always did.
-    if (&tur.kaynak == &dm->qryGrubu && ProgressBar1->position() != ProgressBar1->maximumPosition())
+    if (&tur.kaynak == &dm->qryGrubu && satirlar != ProgressBar1->maximumPosition())
         return;
-    Bildir(withFailedEntries(tur.bitti, m_failedEntryCodes));
+    Bildir(withFailedEntries(tur.bitti, m_failedEntryCodes), yazilanlar(tur, *carried, satirlar));
+}
+
+QString TL_Devir::yazilanlar(const Aktarim& tur, const CarriedRows& carried, int satirlar) const
+{
+    const QLocale locale = QLocale::system();
+    if (satirlar == 0)
+        return QStringLiteral("0 %1 aktarıldı: %2")
+            .arg(tur.satirBirimi, carried.toCarry() == 0 ? QStringLiteral("kaynakta aktarılacak kayıt yoktu")
+                                                         : QStringLiteral("hepsi hedefte zaten vardı"));
+    QString told = QStringLiteral("%1 %2").arg(locale.toString(satirlar), tur.satirBirimi);
+    if (!tur.hareketBirimi.isEmpty())
+        told += QStringLiteral(", %1 %2").arg(locale.toString(m_writtenEntries), tur.hareketBirimi);
+    return told;
+}
+
+bool TL_Devir::OnayVerilmedi(const Aktarim& tur, const carryover::EntryOptions& secenekler)
+{
+    return dialogs().detailedBox(this, tur.baslik, QStringLiteral("Devam edilsin mi?"),
+                                 onayAyrintilari(tur, secenekler), DialogButtons::YesNo,
+                                 DialogIcon::None) == DialogButton::No;
+}
+
+QString TL_Devir::onayAyrintilari(const Aktarim& tur, const carryover::EntryOptions& secenekler)
+{
+    const QLocale locale = QLocale::system();
+    QStringList lines{
+        QStringLiteral("Kaynak: %1").arg(QDir::toNativeSeparators(edtKaynakDatabase->text())),
+        QStringLiteral("Hedef: %1").arg(QDir::toNativeSeparators(edtHedefDatabase->text())),
+        // Spelt out: the picker shows the date in the desktop's own way.
+        QStringLiteral("Devir tarihi: %1").arg(secenekler.day.toString(QStringLiteral("dd.MM.yyyy")))};
+    if (tur.alan == korvat::kontrol::Area::Cards) {
+        switch (secenekler.stockEntries) {
+        case carryover::StockEntries::None:
+            lines << QStringLiteral("Açılış stoku aktarılmaz: \"Stok bakiyesini aktar\" işaretli değil.");
+            break;
+        case carryover::StockEntries::All:
+            lines << QStringLiteral("Açılış stoku aktarılır: her kartın stoku.");
+            break;
+        case carryover::StockEntries::PositiveOnly:
+            lines << QStringLiteral("Açılış stoku aktarılır: yalnız pozitif stoklar; sıfır ve negatif "
+                                    "stoklu kartlar açılış hareketi olmadan aktarılır.");
+            break;
+        }
+        if (secenekler.stockEntries != carryover::StockEntries::None)
+            lines << QStringLiteral("Fiyat: son alış fiyatı, alış fiyatı ve maliyetten ilk pozitif olanı "
+                                    "(hiçbiri pozitif değilse boş).");
+    }
+    lines << QStringLiteral("Aktarılacak: %1 %2")
+                 .arg(locale.toString(tur.kaynak.serverRowCount()), tur.satirBirimi);
+    if (tur.alan != korvat::kontrol::Area::Groups)
+        lines << QStringLiteral("Aktarılmayacak pasif kayıt: %1 %2")
+                     .arg(locale.toString(pasifKayitlar(tur.alan)), tur.satirBirimi);
+    return lines.join(QLatin1Char('\n'));
+}
+
+qint64 TL_Devir::pasifKayitlar(korvat::kontrol::Area alan)
+{
+    korvat::kontrol::TransactionReader source(dm->IBDatabase1, dm->IBDatabase1.transactionForUsers(),
+                                              QStringLiteral("Kaynak"));
+    const QString table =
+        alan == korvat::kontrol::Area::Cards ? QStringLiteral("T_STOK") : QStringLiteral("T_CARI");
+    qint64 rows = 0;
+    source.select(table,
+                  QStringLiteral("select count(*) from %1 where AKTIFLIK is distinct from 1").arg(table),
+                  [&](const korvat::SqlDescriptorArea& area) {
+                      rows = korvat::kontrol::integerColumn(area, 0).value_or(0);
+                  });
+    return rows;
 }
 
 void TL_Devir::aktarimiKaydet(const Aktarim& tur, const korvat::carryover::EntryOptions& secenekler,
@@ -182,8 +275,7 @@ void TL_Devir::aktarimiKaydet(const Aktarim& tur, const korvat::carryover::Entry
     QString told = QStringLiteral("%1: %2 %3").arg(tur.baslik, locale.toString(satirlar), tur.satirBirimi);
     if (!tur.hareketBirimi.isEmpty())
         told += QStringLiteral(", %1 %2").arg(locale.toString(m_writtenEntries), tur.hareketBirimi);
-    lblDurum->setText(told);
-    lblDurum->show();
+    durumuYaz(told);
     // The check of this session checks the carry-over it made.
     if (&tur.kaynak == &dm->qryStok)
         m_sessionStock = secenekler;

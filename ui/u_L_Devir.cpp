@@ -18,17 +18,21 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -71,6 +75,53 @@ void makeBold(QWidget* widget)
     bold.setBold(true);
     widget->setFont(bold);
 }
+
+// The desktop's short date with two digits for the day and the month and
+// four for the year: typed digit by digit, "01.01.2027" gives that date,
+// where a one-digit day section took "0" for part of a day of its own.
+QString pickerDateFormat(const QLocale& locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression lone[] = {QRegularExpression(QStringLiteral("(?<!d)d(?!d)")),
+                                              QRegularExpression(QStringLiteral("(?<!M)M(?!M)"))};
+    format.replace(lone[0], QStringLiteral("dd"));
+    format.replace(lone[1], QStringLiteral("MM"));
+    static const QRegularExpression shortYear(QStringLiteral("(?<!y)yy(?!y)"));
+    format.replace(shortYear, QStringLiteral("yyyy"));
+    return format;
+}
+
+// The date picker. A section filled by typing moves on to the next by
+// itself; the separator the operator types after it, as the date is
+// written, would move on once more and put the rest into the wrong section
+// ("01.01.2027" became 01.12.0000). That separator is taken as typed.
+class DatePicker : public QDateTimeEdit {
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QString typed = event->text();
+        const bool separator =
+            typed.size() == 1 && !typed.front().isLetterOrNumber() && !typed.front().isSpace();
+        if (separator && std::exchange(m_movedOn, false)) {
+            event->accept();
+            return;
+        }
+        const Section before = currentSection();
+        QDateTimeEdit::keyPressEvent(event);
+        m_movedOn = typed.size() == 1 && typed.front().isDigit() && currentSection() != before;
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        m_movedOn = false;
+        QDateTimeEdit::focusOutEvent(event);
+    }
+
+private:
+    bool m_movedOn = false;  // the last digit typed filled its section and moved on
+};
 
 template <typename Widget> Widget* newControl(QWidget* parent, const char* name)
 {
@@ -210,7 +261,8 @@ TL_Devir::TL_Devir(std::unique_ptr<DialogService> ownDialogs, DialogService* dia
     areas->addWidget(lblDurum);
     auto backupRow = new QHBoxLayout;
     backupRow->addWidget(lblYedek, 1);
-    backupRow->addWidget(btnGeriYukle);
+    // Beside an empty status line the button keeps its own size, at the right.
+    backupRow->addWidget(btnGeriYukle, 0, Qt::AlignRight);
     areas->addLayout(backupRow);
 
     arrangeTabOrder();
@@ -265,9 +317,9 @@ void TL_Devir::createPanel()
         QStringLiteral("Pozitif Stokların bakiyesini aktar(Sıfır ve negatifleri stok kartı olarak aktarır)"));
     ch_PozitifStok->setEnabled(false);
 
-    DateTimePicker1 = place<QDateTimeEdit>(Panel1, "DateTimePicker1", 512, 72, 97, 21);
+    DateTimePicker1 = place<DatePicker>(Panel1, "DateTimePicker1", 512, 72, 97, 21);
     // The format comes first: a date-only format set later would drop the time of day.
-    DateTimePicker1->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    DateTimePicker1->setDisplayFormat(pickerDateFormat(QLocale()));
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDateTime(initialTransferDateTime());
 
@@ -380,10 +432,25 @@ void TL_Devir::SpeedButton1Click()
     yarimKalanGeriYuklemeyiBitir(OpenDialog1.fileName);
     korvat::DatabaseCopy kaynak(OpenDialog1.fileName, korvat::DatabaseCopy::Reader::Source);
     edtKaynakDatabase->setText(OpenDialog1.fileName);
+    const auto reddedilirse = bosaltilirsaBaglanamazsa(dm->IBDatabase1, edtKaynakDatabase);
     dm->IBDatabase1.setConnected(false);  // its queries close, its read transaction ends
     okunacakKaynak(std::move(kaynak));
     dm->IBDatabase1.setDatabaseName(m_kaynakKopyasi->attachName());
     kaynagiBagla();
+}
+
+TL_Devir::YolGeriAlma TL_Devir::bosaltilirsaBaglanamazsa(korvat::Connection& baglanti, QLineEdit* yol)
+{
+    // The choice detached the previous file: a refused one leaves none
+    // attached, and a path shown for it would read as a database set.
+    return YolGeriAlma(std::function<void()>([&baglanti, yol] {
+        if (baglanti.connected())
+            return;
+        // Quietly: it may run while an error leaves the handler, which
+        // updates the buttons once the error is shown.
+        const QSignalBlocker quiet(yol);
+        yol->clear();
+    }));
 }
 
 bool TL_Devir::kaynagiBagla()
@@ -402,6 +469,7 @@ void TL_Devir::SpeedButton2Click()
     if (!OpenDialog1.execute(this, dialogs()))
         return;
     edtHedefDatabase->setText(OpenDialog1.fileName);
+    const auto reddedilirse = bosaltilirsaBaglanamazsa(dm->IBDatabase2, edtHedefDatabase);
     dm->IBDatabase2.setConnected(false);  // commits what was posted to the previous target
     // What this session carried went into the previous target: the check
     // of the new one reads its options from it.
@@ -461,12 +529,6 @@ bool TL_Devir::MesajSet()
     return true;
 }
 
-bool TL_Devir::OnayVerilmedi(const QString& baslik)
-{
-    return dialogs().messageBox(this, baslik, QStringLiteral("Devam edilsin mi?"), DialogButtons::YesNo,
-                                DialogIcon::None) == DialogButton::No;
-}
-
 std::optional<CarriedRows> TL_Devir::eksikleriSor(const Aktarim& tur, TransferProgress& progress)
 {
     // Read as the check reads them, the target in the press's own
@@ -488,16 +550,20 @@ std::optional<CarriedRows> TL_Devir::eksikleriSor(const Aktarim& tur, TransferPr
     const QString hepsi = QStringLiteral("Hepsini yeniden aktar");
     const QString vazgec = QStringLiteral("Vazgeç");
     const int eksik = rows.toCarry() - rows.alreadyInTarget();
-    // A row without a code is found by its fields: the box says how many.
+    // Groups have no code: they are matched by their name. A row without
+    // its code or name is found by its fields: the box says how many.
+    const bool gruplar = tur.alan == korvat::kontrol::Area::Groups;
+    const QString ayni = gruplar ? QStringLiteral("aynı adıyla") : QStringLiteral("aynı koduyla");
+    const QString kodsuz = gruplar ? QStringLiteral("adsız") : QStringLiteral("kodsuz");
     const QString varOlanlar =
         rows.withoutCodeInTarget() == 0
-            ? QStringLiteral("Kaynaktaki %1 kaydın %2 tanesi aynı koduyla hedefte zaten var.")
-                  .arg(locale.toString(rows.toCarry()), locale.toString(rows.alreadyInTarget()))
-            : QStringLiteral("Kaynaktaki %1 kaydın %2 tanesi hedefte zaten var: %3 tanesi aynı koduyla, "
-                             "%4 kodsuz kayıt aynı bilgileriyle.")
+            ? QStringLiteral("Kaynaktaki %1 kaydın %2 tanesi %3 hedefte zaten var.")
+                  .arg(locale.toString(rows.toCarry()), locale.toString(rows.alreadyInTarget()), ayni)
+            : QStringLiteral("Kaynaktaki %1 kaydın %2 tanesi hedefte zaten var: %3 tanesi %4, "
+                             "%5 %6 kayıt aynı bilgileriyle.")
                   .arg(locale.toString(rows.toCarry()), locale.toString(rows.alreadyInTarget()),
-                       locale.toString(rows.alreadyInTarget() - rows.withoutCodeInTarget()),
-                       locale.toString(rows.withoutCodeInTarget()));
+                       locale.toString(rows.alreadyInTarget() - rows.withoutCodeInTarget()), ayni,
+                       locale.toString(rows.withoutCodeInTarget()), kodsuz);
     const QString soru =
         varOlanlar + QLatin1Char('\n') +
         QStringLiteral("Yalnız eksikleri aktar: %3 kayıt aktarılır.\n"
@@ -510,10 +576,12 @@ std::optional<CarriedRows> TL_Devir::eksikleriSor(const Aktarim& tur, TransferPr
     case 1: break;
     default: return std::nullopt;
     }
+    // Groups have no opening entries to write twice.
     const QString tekrar =
-        QStringLiteral("Hepsi yeniden aktarılırsa hedefte %1 kayıt iki kez olur; açılış hareketleri de "
-                       "iki kez yazılır.\nYine de hepsi yeniden aktarılsın mı?")
-            .arg(locale.toString(rows.alreadyInTarget()));
+        QStringLiteral("Hepsi yeniden aktarılırsa hedefte %1 kayıt iki kez olur%2.\n"
+                       "Yine de hepsi yeniden aktarılsın mı?")
+            .arg(locale.toString(rows.alreadyInTarget()),
+                 gruplar ? QString() : QStringLiteral("; açılış hareketleri de iki kez yazılır"));
     if (dialogs().choose(this, {baslik, tekrar, {hepsi, vazgec}, 1, 1}) != 0)
         return std::nullopt;
     rows.carryAll();
@@ -569,18 +637,20 @@ void TL_Devir::hedefiTazele(std::initializer_list<korvat::EditableDataSet*> hede
         hedef->catchUpWithTable();
 }
 
-void TL_Devir::hedefiYedekle(TransferProgress& progress)
+void TL_Devir::hedefiYedekle(TransferProgress& progress, const QString& islem)
 {
     // A large target takes a while: the window keeps painting meanwhile,
     // and a request to end the program stops the backup, which then leaves
     // nothing; the transfer itself stops before its first row. How much of
     // it is still to come is not known: the bar says what runs.
     progress.beginPhase(QStringLiteral("Hedefin yedeği alınıyor …"), 0);
-    const QString written =
-        m_targetBackup.ensure(dm->IBDatabase2, dm->backupFolder(), QDateTime::currentDateTime(), [&progress] {
+    const QString written = m_targetBackup.ensure(
+        dm->IBDatabase2, dm->backupFolder(), QDateTime::currentDateTime(),
+        [&progress] {
             progress.betweenRows();
             return !progress.stopRequested();
-        });
+        },
+        islem);
     if (written.isEmpty())
         return;
     lblYedek->setText(QStringLiteral("Son yedek: %1").arg(QDir::toNativeSeparators(written)));
@@ -588,10 +658,16 @@ void TL_Devir::hedefiYedekle(TransferProgress& progress)
     updateGeriYukleButton();
 }
 
-void TL_Devir::Bildir(const QString& mesaj)
+void TL_Devir::durumuYaz(const QString& durum)
+{
+    lblDurum->setText(durum);
+    lblDurum->show();
+}
+
+void TL_Devir::Bildir(const QString& mesaj, const QString& ayrintilar)
 {
     ProgressBar1->showPosition();  // a transfer's bar may be drawn later
-    dialogs().messageBox(this, QString(), mesaj, DialogButtons::Ok, DialogIcon::None);
+    dialogs().detailedBox(this, QString(), mesaj, ayrintilar, DialogButtons::Ok, DialogIcon::None);
 }
 
 void TL_Devir::bindDataSources(Tdm& dataModule)

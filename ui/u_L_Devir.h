@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QScopeGuard>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -196,6 +197,7 @@ private:
         std::span<const korvat::carryover::CopiedColumn> sutunlar;
         QString satirBirimi;    // the status line's word for a row: "kart"
         QString hareketBirimi;  // and for an entry, empty where none is written
+        QString islem;          // the button's text: "Stok Aktar"
     };
     Aktarim grupAktarimi();
     Aktarim stokAktarimi();
@@ -204,17 +206,30 @@ private:
     void aktar(const Aktarim& tur, const std::function<void(RowCopy&, TransferProgress&)>& satirAktar);
     // Tells in the status line what a transfer wrote, and keeps its options for the check.
     void aktarimiKaydet(const Aktarim& tur, const korvat::carryover::EntryOptions& secenekler, int satirlar);
+    // The status line under the bar says what the last press left.
+    void durumuYaz(const QString& durum);
     // The opening entries' options as the check boxes and the picker hold them now.
     korvat::carryover::EntryOptions girisSecenekleri() const;
 
-    // Asks "Devam edilsin mi?" under the transfer's title; true when answered No.
-    bool OnayVerilmedi(const QString& baslik);
-    // An application message box with an empty caption and one OK button.
-    void Bildir(const QString& mesaj);
+    // Asks "Devam edilsin mi?" under the transfer's title, with what the
+    // press will do beneath it; true when answered No.
+    bool OnayVerilmedi(const Aktarim& tur, const korvat::carryover::EntryOptions& secenekler);
+    // The confirmation's details: the files, the date, for stock the opening
+    // entries and their price, the rows to carry and those left behind.
+    QString onayAyrintilari(const Aktarim& tur, const korvat::carryover::EntryOptions& secenekler);
+    // The source's cards or accounts that are not active: no press carries them.
+    qint64 pasifKayitlar(korvat::kontrol::Area alan);
+    // What a finished press wrote, for its closing message: its rows and
+    // entries, or why it wrote none.
+    QString yazilanlar(const Aktarim& tur, const CarriedRows& carried, int satirlar) const;
+    // An application message box with an empty caption and one OK button,
+    // and optionally details beneath its text.
+    void Bildir(const QString& mesaj, const QString& ayrintilar = QString());
     // Backs the target up before the session first writes into it, and
     // shows where in the status line; a failed backup stops the transfer.
     // A stop asked of `progress` ends it at once, leaving nothing.
-    void hedefiYedekle(TransferProgress& progress);
+    // `islem` names the press or the mend the backup is taken before.
+    void hedefiYedekle(TransferProgress& progress, const QString& islem);
     // After the confirmation: finds the source rows the target already holds
     // (by code, or by their fields where they have none) and, where there
     // are any, asks under the transfer's title whether to carry only the
@@ -247,6 +262,7 @@ private:
     void hedefiGoster();
     void geriYuklemeHatasiniGoster(const std::exception_ptr& failure);
     void updateGeriYukleButton();
+
 public:
     // A restore of that database that the program did not live to finish
     // is finished or undone before it is attached, and the operator told which.
@@ -254,6 +270,12 @@ public:
     void yarimKalanGeriYuklemeyiBildir(const QString& yapilan);
 
 private:
+    // Once a choice is made: its edit box emptied when the choice left the
+    // connection unattached (refused, or the login given up), so that the
+    // box shows only a database that is set.
+    using YolGeriAlma = QScopeGuard<std::function<void()>>;
+    static YolGeriAlma bosaltilirsaBaglanamazsa(korvat::Connection& baglanti, QLineEdit* yol);
+
     // Around the source's attach: the file it reads, its private copy or the
     // operator's file itself, is kept (the previous one's copy goes), then
     // told in the status line once attached.

@@ -284,6 +284,30 @@ private slots:
         QVERIFY(nothingLeftBeside(w->targetPath));
     }
 
+    void aBackupNotesTheOperationItPrecedesAndAnOlderNoteReadsWithoutOne()
+    {
+        Tdm& module = attach(w->targetPath);
+        const QString taken = TargetBackup().ensure(module.IBDatabase2, w->settings.backupFolder,
+                                                    QDateTime::currentDateTime(), {}, u"Stok Aktar"_s);
+        const BackupNote note = backupNoteOf(taken);
+        QCOMPARE(note.operation, u"Stok Aktar"_s);
+        QVERIFY(!backupAltered(taken));
+
+        // A note of four lines, as written before the operation was noted.
+        QFile file(backupOwnerPath(taken));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray fourLines = file.readAll().left(file.size() - qint64(strlen("\nStok Aktar")));
+        file.close();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(fourLines);
+        file.close();
+        const BackupNote older = backupNoteOf(taken);
+        QCOMPARE(older.operation, QString());
+        QCOMPARE(older.sha256, note.sha256);
+        QCOMPARE(older.size, note.size);
+        module.IBDatabase2.setConnected(false);
+    }
+
     void aBackupNotesTheFirebirdWhoseServiceMadeIt()
     {
         const QString remote =

@@ -73,6 +73,7 @@ private slots:
         h->dialogs.chooseFile(target).cancelLogin().press(DialogButton::Ok);
         h->window->SpeedButton2->click();
         QVERIFY(!dm->IBDatabase2.connected());
+        QVERIFY(h->window->edtHedefDatabase->text().isEmpty());
         QVERIFY(!h->window->btnKontrol->isEnabled());
         QCOMPARE(h->dialogs.lastCall().text,
                  u"%1 veritabanına bağlanılmadı: kullanıcı adı ve şifre girilmedi."_s.arg(target));

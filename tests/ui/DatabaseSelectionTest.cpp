@@ -202,10 +202,27 @@ private slots:
         QCOMPARE(shown.icon, DialogIcon::Error);
         QCOMPARE(shown.caption, QApplication::applicationDisplayName());
         QVERIFY(shown.text.contains(u"yok.fdb"_s));
-        QCOMPARE(h->window->edtHedefDatabase->text(), h->path(u"yok.fdb"_s));
+        // Nothing is attached any more: the box shows no path that would read as set.
+        QVERIFY(h->window->edtHedefDatabase->text().isEmpty());
         QVERIFY(!dm->IBDatabase2.connected());
         QVERIFY(!dm->IBTransaction1.inTransaction());
         QVERIFY(h->window->isEnabled());
+    }
+
+    void aRefusedSourceLeavesItsBoxEmptyAndAFileChosenAgainIsSet()
+    {
+        const QString source = h->createDatabase(u"kaynak.fdb"_s);
+        h->chooseSource(source);
+        h->dialogs.chooseFile(h->path(u"yok.fdb"_s)).press(DialogButton::Ok);  // the error box
+        h->window->SpeedButton1->click();
+        QCOMPARE(h->dialogs.lastCall().icon, DialogIcon::Error);
+        QVERIFY(h->window->edtKaynakDatabase->text().isEmpty());
+        QVERIFY(!h->window->btnKontrol->isEnabled());
+
+        h->chooseSource(source);
+        h->chooseTarget(h->createDatabase(u"hedef.fdb"_s));
+        QCOMPARE(h->window->edtKaynakDatabase->text(), source);
+        QVERIFY(h->window->MesajSet());
     }
 
     void aTransferWithATypedTargetIsRefusedBeforeItStarts()

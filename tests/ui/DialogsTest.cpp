@@ -182,6 +182,40 @@ private slots:
         }
     }
 
+    void theConfirmationCarriesItsDetailsBeneathItsText()
+    {
+        const auto box = QtDialogService::createMessageBox(nullptr, u"Stok"_s, u"Devam edilsin mi?"_s,
+                                                           DialogButtons::YesNo, DialogIcon::None,
+                                                           u"Devir tarihi: 01.01.2027"_s);
+        QCOMPARE(box->text(), u"Devam edilsin mi?"_s);
+        QCOMPARE(box->informativeText(), u"Devir tarihi: 01.01.2027"_s);
+    }
+
+    void aChoiceBoxOffersItsDetailsOnRequest()
+    {
+        const ChoiceBox asked{u"Farkları gider"_s,
+                              u"Farklar giderilsin mi?"_s,
+                              {u"Farkları gider"_s, u"Vazgeç"_s},
+                              0,
+                              1,
+                              u"STK-0004 Stok miktarı 23 → 20"_s};
+        QCOMPARE(QtDialogService::createChoiceBox(nullptr, asked)->detailedText(), asked.details);
+    }
+
+    void aBoxIsWideEnoughForItsTitle()
+    {
+        for (const QString& title : {u"Korvat Devir Programı: hedef veritabanı"_s, QString()}) {
+            const auto box = QtDialogService::createMessageBox(nullptr, title, u"Tamam"_s, DialogButtons::Ok,
+                                                               DialogIcon::None);
+            box->setWindowModality(Qt::NonModal);
+            box->show();
+            QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+            const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+            QVERIFY2(box->width() > metrics.horizontalAdvance(box->windowTitle()) + 100,
+                     qPrintable(QString::number(box->width())));
+        }
+    }
+
     void messageBoxWithoutCaptionIsTitledWithTheApplicationTitle()
     {
         const auto box = QtDialogService::createMessageBox(nullptr, QString(), u"Stoklar aktarıldı"_s,

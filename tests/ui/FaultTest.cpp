@@ -163,10 +163,11 @@ private slots:
 
         for (const QString& path : {text, empty, truncated, missingFolder}) {
             const QByteArray before = korvat::test::fileContents(path);
+            // Refused, the choice leaves nothing attached and no path shown.
             chooseFailing(h->window->SpeedButton1, path);
-            QCOMPARE(h->window->edtKaynakDatabase->text(), path);
+            QVERIFY(h->window->edtKaynakDatabase->text().isEmpty());
             chooseFailing(h->window->SpeedButton2, path);
-            QCOMPARE(h->window->edtHedefDatabase->text(), path);
+            QVERIFY(h->window->edtHedefDatabase->text().isEmpty());
             QVERIFY(!dm->Q_Stok.active());
             QCOMPARE(korvat::test::fileContents(path), before);
         }

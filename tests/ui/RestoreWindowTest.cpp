@@ -137,6 +137,27 @@ private slots:
         QCOMPARE(TestDatabase::attach(real).rowCount(u"T_GRUBU"_s), 0);
     }
 
+    void eachBackupIsListedWithTheOperationItPrecededAndTheOldestMarked()
+    {
+        h->createTarget().detach();
+        chooseFilled();
+        h->transfer(h->window->Button1);
+        h->chooseTarget(h->targetPath);  // a new attachment is backed up again
+        h->transfer(h->window->Button2);
+
+        QStringList taken;
+        h->dialogs.act([&](QDialog& dialog) {
+            auto list = dialog.findChild<QTableWidget*>(u"lstYedekler"_s);
+            for (int row = 0; row < list->rowCount(); ++row)
+                taken << list->item(row, 4)->text();
+            QCOMPARE(list->horizontalHeaderItem(4)->text(), u"Alındığı an"_s);
+            dialog.reject();
+        });
+        h->window->btnGeriYukle->click();
+        QCOMPARE(taken, (QStringList{u"Stok Aktar öncesi"_s,
+                                     u"Grubu Aktar öncesi; en eski: devirden önceki hâli"_s}));
+    }
+
     void aBackupNoLongerAsTakenIsListedAsSuchAndCannotBeChosen()
     {
         h->createTarget().detach();

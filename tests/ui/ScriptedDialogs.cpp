@@ -159,7 +159,14 @@ bool ScriptedDialogs::answer(Call& call, Answer& next)
 DialogButton ScriptedDialogs::messageBox(QWidget* parent, const QString& caption, const QString& text,
                                          DialogButtons buttons, DialogIcon icon)
 {
+    return detailedBox(parent, caption, text, QString(), buttons, icon);
+}
+
+DialogButton ScriptedDialogs::detailedBox(QWidget* parent, const QString& caption, const QString& text,
+                                          const QString& details, DialogButtons buttons, DialogIcon icon)
+{
     Call call = newCall(Kind::MessageBox, parent, caption, text);
+    call.details = details;
     call.buttons = buttons;
     call.icon = icon;
     Answer next;

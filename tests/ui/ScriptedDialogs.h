@@ -29,6 +29,7 @@ public:
         QPointer<QWidget> parent;
         QString caption;  // the application title for a simple message
         QString text;     // the file name offered for a file-open dialog
+        QString details;  // beneath a message box's text
         DialogButtons buttons = DialogButtons::Ok;
         DialogIcon icon = DialogIcon::None;
         OpenDialogSettings settings;
@@ -63,6 +64,8 @@ public:
 
     DialogButton messageBox(QWidget* parent, const QString& caption, const QString& text,
                             DialogButtons buttons, DialogIcon icon) override;
+    DialogButton detailedBox(QWidget* parent, const QString& caption, const QString& text,
+                             const QString& details, DialogButtons buttons, DialogIcon icon) override;
     int choose(QWidget* parent, const ChoiceBox& box) override;
     void showSimpleMessage(QWidget* parent, const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const QString& lastFileName,

@@ -66,11 +66,14 @@ private slots:
         QCOMPARE(m_window->transferDateTime(), QDateTime(m_today, designedTimeOfDay));
     }
 
+    // The desktop's short format, with two-digit days and months and a
+    // four-digit year, so that a date is typed as it is shown.
     void pickerShowsOnlyTheDateInTheShortFormat()
     {
         QDateTimeEdit* picker = m_window->DateTimePicker1;
-        const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-        QCOMPARE(picker->displayFormat(), format);
+        const QString format = picker->displayFormat();
+        QVERIFY2(format.contains(u"dd"_s) && format.contains(u"MM"_s) && format.contains(u"yyyy"_s),
+                 qPrintable(format));
         QVERIFY(!(picker->displayedSections() & QDateTimeEdit::TimeSections_Mask));
         QCOMPARE(picker->text(), picker->locale().toString(m_today, format));
     }

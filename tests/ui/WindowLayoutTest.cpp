@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -169,6 +170,15 @@ private slots:
         QCOMPARE(m_window->Panel1->geometry(), QRect(0, 0, size.width(), 167));
         QCOMPARE(m_window->PageControl1->geometry(), QRect(0, 167, size.width(), 190));
         QCOMPARE(m_window->PageControl2->geometry(), QRect(0, 357, size.width(), size.height() - 357 - 17));
+    }
+
+    void geriYukleKeepsItsSizeBesideAnEmptyStatusLine()
+    {
+        m_window->btnGeriYukle->show();
+        QTRY_VERIFY(m_window->btnGeriYukle->isVisible());
+        QVERIFY(m_window->lblYedek->isHidden());
+        QCOMPARE(m_window->btnGeriYukle->width(), m_window->btnGeriYukle->sizeHint().width());
+        QCOMPARE(m_window->btnGeriYukle->geometry().right(), m_window->width() - 1);
     }
 
     void progressBarRunsFromZeroToHundredWithoutText()
