@@ -59,10 +59,21 @@ std::vector<MasterRow> readMaster(
     return rows;
 }
 
-std::optional<double> openingPrice(const SqlDescriptorArea& area, int first)
+// The opening price and the column it came from: the carry-over's own rule
+// picks the price, the first positive of the three names its column.
+void readOpeningPrice(MasterRow& row, const SqlDescriptorArea& area, int first)
 {
-    return carryover::openingPrice(numberColumn(area, first), numberColumn(area, first + 1),
-                                   numberColumn(area, first + 2));
+    const std::optional<double> prices[] = {numberColumn(area, first), numberColumn(area, first + 1),
+                                            numberColumn(area, first + 2)};
+    row.price = carryover::openingPrice(prices[0], prices[1], prices[2]);
+    if (!row.price)
+        return;
+    constexpr PriceBasis bases[] = {PriceBasis::LastPurchase, PriceBasis::Purchase, PriceBasis::Cost};
+    for (int i = 0; i < 3; ++i)
+        if (prices[i] && *prices[i] > 0) {
+            row.basis = bases[i];
+            return;
+        }
 }
 
 qint64 countRows(DatabaseReader& database, const QString& table, const QString& where)
@@ -173,7 +184,7 @@ std::vector<MasterRow> readSourceRows(DatabaseReader& database, Area area, const
                           QStringLiteral("stok kartları"), progress, goOn,
                           [](MasterRow& row, const SqlDescriptorArea& area, int at) {
                               row.amount = numberColumn(area, at).value_or(0);
-                              row.price = openingPrice(area, at + 1);
+                              readOpeningPrice(row, area, at + 1);
                           });
     case Area::Accounts:
         return readMaster(database, cariTable, QStringLiteral("CARI_ID"), accountColumns(),

@@ -30,6 +30,7 @@ struct MasterRow {
     // of the three prices is positive); source accounts: the balance.
     double amount = 0;
     std::optional<double> price;
+    PriceBasis basis = PriceBasis::None;  // which of the three gave `price`
 };
 
 // A row of T_STOK_HAREKET (type 8 only) or T_DEKONT_HAREKET: only the

@@ -489,15 +489,25 @@ private:
         checkEntries(rules, m_stockOpenings, m_cardPairs, m_source.cards, m_target.cards,
                      totals.stockEntries);
 
+        m_sourceUnits.reserve(m_source.cards.size());
         for (const MasterRow& card : m_source.cards) {
+            m_sourceUnits.push_back(textAt(unpackValues(card.copied), cardColumns(), "BIRIM"));
+            Totals::UnitStock& unit = totals.stockByUnit[m_sourceUnits.back()];
             totals.sourceStock.add(card.amount);
+            unit.source.add(card.amount);
             if (expectsStockEntry(card)) {
                 totals.expectedStock.add(card.amount);
+                unit.expected.add(card.amount);
                 ++totals.stockEntries.written;
             }
         }
-        for (const Entry& entry : m_stockOpenings)
+        QHash<qint64, QString> unitOfKey;
+        for (const MasterRow& card : m_target.cards)
+            unitOfKey.insert(card.key, textAt(unpackValues(card.copied), cardColumns(), "BIRIM"));
+        for (const Entry& entry : m_stockOpenings) {
             totals.targetStock.add(numberOf(entry.in));
+            totals.stockByUnit[unitOfKey.value(entry.owner.value_or(0))].target.add(numberOf(entry.in));
+        }
         totals.stockExplained = anyIn(Area::Cards, before);
         if (!totals.stockTotalsEqual() && !totals.stockExplained)
             report(DifferenceKind::TotalDiffers, Area::Cards, nullptr, QStringLiteral("GIREN"),
@@ -553,17 +563,18 @@ private:
     {
         Listing& listing = m_outcome.listing;
         listing.cards.reserve(m_source.cards.size());
-        for (const MasterRow& card : m_source.cards) {
+        for (std::size_t at = 0; at < m_source.cards.size(); ++at) {
+            const MasterRow& card = m_source.cards[at];
             const std::vector<FieldValue> values = unpackValues(card.copied);
             CardLine line{codeText(card),
                           textAt(values, cardColumns(), "STOK_ADI"),
                           textAt(values, cardColumns(), "GRUBU"),
-                          textAt(values, cardColumns(), "BIRIM"),
+                          m_sourceUnits[at],
                           card.amount,
-                          card.price};
-            listing.unitQuantities[line.unit].source.add(card.amount);
+                          card.price,
+                          card.basis};
             if (card.price)
-                listing.sourceValue.add(card.amount * *card.price);
+                listing.sourceValue.add(lineValue(card.amount, *card.price));
             listing.cards.push_back(std::move(line));
         }
         // Turkish order, as the accountant's own lists run: Ş after S, not after Z.
@@ -586,14 +597,9 @@ private:
             listing.accounts.begin(), listing.accounts.end(),
             [&](const AccountLine& a, const AccountLine& b) { return collator.compare(a.code, b.code) < 0; });
 
-        QHash<qint64, QString> unitOfKey;
-        for (const MasterRow& card : m_target.cards)
-            unitOfKey.insert(card.key, textAt(unpackValues(card.copied), cardColumns(), "BIRIM"));
-        for (const Entry& entry : m_stockOpenings) {
-            const double quantity = numberOf(entry.in);
-            listing.targetValue.add(quantity * numberOf(entry.price));
-            listing.unitQuantities[unitOfKey.value(entry.owner.value_or(0))].target.add(quantity);
-        }
+        for (const Entry& entry : m_stockOpenings)
+            if (std::holds_alternative<double>(entry.price) || std::holds_alternative<qint32>(entry.price))
+                listing.targetValue.add(lineValue(numberOf(entry.in), numberOf(entry.price)));
         listing.leftBehind = m_source.leftBehind;
     }
 
@@ -617,6 +623,7 @@ private:
     // The target's opening entries of the date checked; every other
     // movement of the date is the product's own.
     std::vector<Entry> m_stockOpenings, m_accountOpenings;
+    std::vector<QString> m_sourceUnits;  // the source cards' BIRIM, in their order
 };
 
 }  // namespace

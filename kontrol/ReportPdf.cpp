@@ -504,6 +504,8 @@ void paintHead(Pages& pages, const ReportHead& head, const Outcome& outcome, boo
     pages.title(reportTitle());
     for (const HeadLine& line : headLines(head, outcome))
         pages.field(line.label, line.value);
+    for (const HeadLine& line : listingHeadLines(outcome))
+        pages.field(line.label, line.value);
     pages.field(QStringLiteral("Aktarılmayan pasif kayıtlar"), inactiveText(totals));
     pages.field(QStringLiteral("Hedefte kaynakta olmayan kayıtlar"),
                 QStringLiteral("%1 grup, %2 stok kartı, %3 cari hesap")
@@ -523,58 +525,84 @@ void paintSummary(Pages& pages, const Outcome& outcome)
     pages.heading(QStringLiteral("Özet"));
     pages.table(columns,
                 {QString(), QStringLiteral("Kaynak"), QStringLiteral("Hedef"), QStringLiteral("Fark")});
-    // Quantities of different units are never added: they come per unit below.
-    const QString mixedStock = QStringLiteral("Stok miktarı toplamı");
-    const QString expectedStock = QStringLiteral("Beklenen stok açılış miktarı");
+    // Quantities come per unit; the stock's value follows them.
+    const QString firstBalance = QStringLiteral("Borç bakiyeleri toplamı");
     for (const SummaryLine& line : summaryLines(outcome.totals, reportLocale())) {
-        if (line.label == mixedStock)
-            continue;
-        pages.row({line.label, line.source, line.target, line.difference},
-                  line.differs ? RowStyle::Subtotal : RowStyle::Plain);
-        if (line.label == expectedStock) {
+        if (line.label == firstBalance) {
             const Listing& listing = outcome.listing;
             pages.row({QStringLiteral("Stok değeri (miktar × açılış fiyatı)"), amount(listing.sourceValue),
                        amount(listing.targetValue), amount(listing.targetValue - listing.sourceValue)});
         }
+        pages.row({line.label, line.source, line.target, line.difference},
+                  line.differs ? RowStyle::Subtotal : RowStyle::Plain);
     }
-    pages.endTable();
-
-    pages.heading(QStringLiteral("Birimlere göre stok miktarları"));
-    pages.table(columns, unitColumns());
-    for (const auto& [unit, quantities] : outcome.listing.unitQuantities)
-        pages.row({unitName(unit), quantity(quantities.source), quantity(quantities.target),
-                   quantity(quantities.target - quantities.source)});
     pages.endTable();
 }
 
+// A card's line, its value (rounded to the kuruş, as printed) added to each sum.
+QStringList cardCells(const CardLine& card, std::initializer_list<ExactSum*> sums)
+{
+    QString price, value;
+    if (card.price) {
+        price = priceText(*card.price, reportLocale());
+        value = lineValueText(card.quantity, *card.price, reportLocale());
+        for (ExactSum* sum : sums)
+            sum->add(lineValue(card.quantity, *card.price));
+    }
+    return {card.code, card.name, card.group, card.unit, priceBasisText(card.basis), quantity(card.quantity),
+            price,     value};
+}
+
+const std::vector<Column>& cardColumns()
+{
+    static const std::vector<Column> columns = {{0.11},
+                                                {0.24},
+                                                {0.13},
+                                                {0.06},
+                                                {0.10},
+                                                {0.10, Align::Right},
+                                                {0.11, Align::Right},
+                                                {0.15, Align::Right}};
+    return columns;
+}
+
+QStringList totalCells(const QString& label, const QString& group, const ExactSum& sum)
+{
+    return {QString(), label, group, QString(), QString(), QString(), QString(), amount(sum)};
+}
+
+// Every subtotal and total is the sum of the values printed above it, so
+// the listing foots by hand to the kuruş. Cards with negative stock come
+// apart, and the total is given without them and with them.
 void paintCards(Pages& pages, const Listing& listing)
 {
+    std::vector<const CardLine*> opened, negative;
+    for (const CardLine& card : listing.cards)
+        (hasNegativeStock(card) ? negative : opened).push_back(&card);
     pages.heading(QStringLiteral("Stok açılış listesi"));
-    pages.table(
-        {{0.13}, {0.27}, {0.15}, {0.07}, {0.11, Align::Right}, {0.12, Align::Right}, {0.15, Align::Right}},
-        stockListingColumns());
-    ExactSum total;
-    for (std::size_t at = 0; at < listing.cards.size();) {
-        const QString& group = listing.cards[at].group;
+    pages.table(cardColumns(), stockListingColumns());
+    ExactSum total, withoutNegative;
+    for (std::size_t at = 0; at < opened.size();) {
+        const QString& group = opened[at]->group;
         ExactSum groupValue;
-        for (; at < listing.cards.size() && listing.cards[at].group == group; ++at) {
-            const CardLine& card = listing.cards[at];
-            QString price, value;
-            if (card.price) {
-                price = amount(*card.price);
-                value = amount(card.quantity * *card.price);
-                groupValue.add(card.quantity * *card.price);
-                total.add(card.quantity * *card.price);
-            }
-            pages.row({card.code, card.name, card.group, card.unit, quantity(card.quantity), price, value});
-        }
-        pages.row({QString(), QStringLiteral("Ara toplam"), group, QString(), QString(), QString(),
-                   amount(groupValue)},
-                  RowStyle::Subtotal);
+        for (; at < opened.size() && opened[at]->group == group; ++at)
+            pages.row(cardCells(*opened[at], {&groupValue, &withoutNegative, &total}));
+        pages.row(totalCells(QStringLiteral("Ara toplam"), group, groupValue), RowStyle::Subtotal);
     }
-    pages.row({QString(), QStringLiteral("Genel toplam"), QString(), QString(), QString(), QString(),
-               amount(total)},
-              RowStyle::Total);
+    if (!negative.empty()) {
+        pages.row(totalCells(QStringLiteral("Eksi stoklar hariç toplam"), QString(), withoutNegative),
+                  RowStyle::Total);
+        pages.endTable();
+        pages.heading(QStringLiteral("Eksi stoklu kartlar"));
+        pages.table(cardColumns(), stockListingColumns());
+        ExactSum negativeValue;
+        for (const CardLine* card : negative)
+            pages.row(cardCells(*card, {&negativeValue, &total}));
+        pages.row(
+            totalCells(QStringLiteral("Ara toplam"), QStringLiteral("Eksi stoklu kartlar"), negativeValue),
+            RowStyle::Subtotal);
+    }
+    pages.row(totalCells(QStringLiteral("Genel toplam"), QString(), total), RowStyle::Total);
     pages.endTable();
 }
 

@@ -100,9 +100,42 @@ std::vector<DifferenceGroup> differencesByKind(const std::vector<Difference>& di
 
 QStringList stockListingColumns()
 {
-    return {QStringLiteral("Stok kodu"), QStringLiteral("Stok adı"), QStringLiteral("Grup"),
-            QStringLiteral("Birim"),     QStringLiteral("Miktar"),   QStringLiteral("Açılış fiyatı"),
-            QStringLiteral("Değer")};
+    return {QStringLiteral("Stok kodu"),     QStringLiteral("Stok adı"),      QStringLiteral("Grup"),
+            QStringLiteral("Birim"),         QStringLiteral("Fiyat kaynağı"), QStringLiteral("Miktar"),
+            QStringLiteral("Açılış fiyatı"), QStringLiteral("Değer")};
+}
+
+QString priceBasisText(PriceBasis basis)
+{
+    switch (basis) {
+    case PriceBasis::LastPurchase: return QStringLiteral("Son alış");
+    case PriceBasis::Purchase: return QStringLiteral("Alış fiyatı");
+    case PriceBasis::Cost: return QStringLiteral("Maliyet");
+    case PriceBasis::None: break;
+    }
+    return QStringLiteral("Fiyat yok");
+}
+
+std::vector<HeadLine> listingHeadLines(const Outcome& outcome)
+{
+    std::vector<HeadLine> lines = {
+        {QStringLiteral("Açılış fiyatı"),
+         QStringLiteral("Her kart, son alış fiyatıyla açılır; o sıfır ya da boşsa alış fiyatıyla, o da "
+                        "yoksa maliyetiyle. Hiçbiri yoksa fiyatsız açılır ve değeri yazılmaz. Hangisinin "
+                        "seçildiği listenin \"Fiyat kaynağı\" sütunundadır."),
+         std::nullopt},
+    };
+    if (outcome.stockEntries == StockEntries::PositiveOnly)
+        lines.push_back({QStringLiteral("Eksi stoklar"),
+                         QStringLiteral("Eksi stoklar açılmadı: yalnız pozitif stoklu kartlara açılış "
+                                        "hareketi yazıldı."),
+                         std::nullopt});
+    return lines;
+}
+
+bool hasNegativeStock(const CardLine& card)
+{
+    return card.quantity < 0;
 }
 
 QStringList accountListingColumns()
@@ -122,17 +155,6 @@ QStringList leftBehindColumns()
 {
     return {QStringLiteral("Tür"), QStringLiteral("Kod"), QStringLiteral("Ad"),
             QStringLiteral("Stok miktarı / bakiye")};
-}
-
-QStringList unitColumns()
-{
-    return {QStringLiteral("Birim"), QStringLiteral("Kaynak stok miktarı"),
-            QStringLiteral("Hedef açılış miktarı"), QStringLiteral("Fark")};
-}
-
-QString unitName(const QString& unit)
-{
-    return unit.isEmpty() ? QStringLiteral("(birim yok)") : unit;
 }
 
 QString leftBehindKind(Area area)

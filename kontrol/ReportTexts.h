@@ -42,6 +42,15 @@ struct HeadLine {
 // program's version, when the report was made.
 std::vector<HeadLine> headLines(const ReportHead& head, const Outcome& outcome);
 
+// The head's lines about the listing: which price opened each card, and
+// whether negative stocks were left unopened.
+std::vector<HeadLine> listingHeadLines(const Outcome& outcome);
+
+// The price a card opened with, by its column ("Son alış").
+QString priceBasisText(PriceBasis basis);
+// A card the listing shows apart, under "Eksi stoklu kartlar".
+bool hasNegativeStock(const CardLine& card);
+
 // A difference's field in Turkish ("Stok miktarı" for a card's GIREN).
 QString fieldLabel(Area area, const QString& field);
 // A difference's value as the check wrote it (decimal comma), as a number.
@@ -62,8 +71,6 @@ QStringList stockListingColumns();
 QStringList accountListingColumns();
 QStringList differenceColumns();
 QStringList leftBehindColumns();
-QStringList unitColumns();
-QString unitName(const QString& unit);  // "(birim yok)" for none
 QString leftBehindKind(Area area);
 QString inactiveText(const Totals& totals);
 QString resultText(const Outcome& outcome);

@@ -130,7 +130,7 @@ private slots:
         check([](KontrolDialog& dialog) {
             QCOMPARE(cell(dialog.summary, u"Stok kartları"_s, 0), u"4"_s);
             QCOMPARE(cell(dialog.summary, u"Stok kartları"_s, 2), u"-4"_s);
-            QCOMPARE(cell(dialog.summary, u"Stok miktarı toplamı"_s, 0), QLocale().toString(31));
+            QCOMPARE(cell(dialog.summary, u"Stok miktarı (birimsiz)"_s, 0), QLocale().toString(31));
             QCOMPARE(cell(dialog.summary, u"Bakiye toplamı"_s, 0), QLocale().toString(65.5, 'f', 2));
             QCOMPARE(dialog.differences->model()->rowCount(), 3 + 4 + 4);
             dialog.filterByKind(u"Eksik stok kartı"_s);
@@ -183,16 +183,17 @@ private slots:
         const QString pdf = h->path(u"r.pdf"_s), workbook = h->path(u"r.xlsx"_s);
         QString out, err;
         QTextStream outStream(&out), errStream(&err);
-        QCOMPARE(korvat::kontrol::runCommandLine({u"--pdf"_s, pdf, u"--xlsx"_s, workbook, h->sourcePath,
-                                                  h->targetPath},
-                                                 outStream, errStream),
-                 int(korvat::kontrol::Matches));
+        QCOMPARE(
+            korvat::kontrol::runCommandLine(
+                {u"--pdf"_s, pdf, u"--xlsx"_s, workbook, h->sourcePath, h->targetPath}, outStream, errStream),
+            int(korvat::kontrol::Matches));
         QVERIFY(korvat::test::pdfText(pdf).contains(u"Stok açılış listesi"_s));
         const QJsonObject facts = korvat::test::workbookFacts(workbook);
         QVERIFY2(!facts.contains(u"error"_s), qPrintable(facts[u"error"_s].toString()));
 
         TestDatabase target = h->attachTarget();
-        const double stockValue = target.scalar(u"select sum(GIREN * FIYAT) from T_STOK_HAREKET"_s).toDouble();
+        const double stockValue =
+            target.scalar(u"select sum(GIREN * FIYAT) from T_STOK_HAREKET"_s).toDouble();
         const QVariantList entries =
             target.query(u"select sum(GIREN), sum(CIKAN) from T_DEKONT_HAREKET"_s).value(0);
         QVERIFY(stockValue != 0);
@@ -236,6 +237,11 @@ private slots:
         h->window->bindDataSources(*h->dataModule);
         h->window->DateTimePicker1->setDate(QDate::currentDate().addDays(3));
         h->chooseSourceAndTarget();
+        // The source's stock per unit: kilograms and pieces are never added.
+        const QList<QVariantList> stockByUnit =
+            TestDatabase::attach(h->sourcePath)
+                .query(u"select BIRIM, sum(ENVANTER) from T_STOK where AKTIFLIK = 1 group by BIRIM"_s);
+        QCOMPARE(stockByUnit.size(), 2);
         check([&](KontrolDialog& dialog) {
             const korvat::kontrol::CheckRecord& record = dialog.record();
             for (const korvat::kontrol::Difference& d : record.outcome.differences)
@@ -244,7 +250,9 @@ private slots:
             QCOMPARE(record.optionsOrigin, korvat::kontrol::OptionsOrigin::Target);
             QCOMPARE(record.outcome.date, QDate::currentDate());
             // The source's stock is the source's, whatever was carried of it.
-            QCOMPARE(cell(dialog.summary, u"Stok miktarı toplamı"_s, 0), QLocale().toString(300));
+            for (const QVariantList& unit : stockByUnit)
+                QCOMPARE(cell(dialog.summary, u"Stok miktarı (%1)"_s.arg(unit[0].toString()), 0),
+                         QLocale().toString(unit[1].toDouble()));
         });
     }
 
