@@ -121,7 +121,8 @@ std::vector<Entry> readAccountEntries(DatabaseReader& database)
     return entries;
 }
 
-// The source's rows that are not active: code, name and amount, by code.
+// The source's rows that are not active: code, name and amount, by code;
+// a card's three prices after them give it the price it would have opened with.
 void readLeftBehind(DatabaseReader& database, const QString& table, Area area, const QString& columns,
                     std::vector<LeftBehindLine>& rows)
 {
@@ -129,8 +130,18 @@ void readLeftBehind(DatabaseReader& database, const QString& table, Area area, c
         table,
         QStringLiteral("select %1 from %2 where AKTIFLIK is distinct from 1 order by 1").arg(columns, table),
         [&](const SqlDescriptorArea& fetched) {
-            rows.push_back(
-                {area, textColumn(fetched, 0), textColumn(fetched, 1), numberColumn(fetched, 2).value_or(0)});
+            LeftBehindLine line;
+            line.area = area;
+            line.code = textColumn(fetched, 0);
+            line.name = textColumn(fetched, 1);
+            line.amount = numberColumn(fetched, 2).value_or(0);
+            if (area == Area::Cards) {
+                MasterRow priced;
+                readOpeningPrice(priced, fetched, 3);
+                line.price = priced.price;
+                line.basis = priced.basis;
+            }
+            rows.push_back(std::move(line));
         });
 }
 
@@ -230,7 +241,8 @@ Holdings readSource(DatabaseReader& database, const Progress& progress)
     holdings.groups = readSourceRows(database, Area::Groups, progress);
     holdings.cards = readSourceRows(database, Area::Cards, progress);
     holdings.accounts = readSourceRows(database, Area::Accounts, progress);
-    readLeftBehind(database, stokTable, Area::Cards, QStringLiteral("STOK_KODU, STOK_ADI, ENVANTER"),
+    readLeftBehind(database, stokTable, Area::Cards,
+                   QStringLiteral("STOK_KODU, STOK_ADI, ENVANTER, SON_ALIS, ALIS_FIYATI, MALIYET"),
                    holdings.leftBehind);
     holdings.inactiveCards = qint64(holdings.leftBehind.size());
     readLeftBehind(database, cariTable, Area::Accounts, QStringLiteral("CARI_KODU, CARI_ADI, BAKIYE"),

@@ -41,6 +41,9 @@ struct LeftBehindLine {
     Area area = Area::Cards;
     QString code, name;
     double amount = 0;  // the stock or the balance
+    // A card's price, as its opening would have had it.
+    std::optional<double> price;
+    PriceBasis basis = PriceBasis::None;
 };
 
 }  // namespace korvat::kontrol

@@ -690,10 +690,22 @@ void paintLeftBehind(Pages& pages, const Listing& listing)
         pages.note(QStringLiteral("Pasif kayıt yok."));
         return;
     }
-    pages.table({{0.16}, {0.16}, {0.48}, {0.20, Align::Right}}, leftBehindColumns());
-    for (const LeftBehindLine& row : listing.leftBehind)
+    pages.table({{0.13}, {0.13}, {0.32}, {0.14, Align::Right}, {0.12, Align::Right}, {0.16, Align::Right}},
+                leftBehindColumns());
+    for (const LeftBehindLine& row : listing.leftBehind) {
+        const bool card = row.area == Area::Cards;
+        const std::optional<Millionths> value = leftBehindValue(row);
         pages.row({leftBehindKind(row.area), row.code, row.name,
-                   row.area == Area::Cards ? quantity(row.amount) : amount(row.amount)});
+                   card ? quantity(row.amount) : amount(row.amount),
+                   card && row.price ? priceText(*row.price, reportLocale()) : QString(),
+                   (card && !row.price) ? QString()
+                   : value              ? millionthsText(*value, 2, true, reportLocale())
+                                        : tooLargeText()});
+    }
+    // What the new year does not open, in money.
+    pages.row({QString(), QString(), QStringLiteral("Toplam"), QString(), QString(),
+               amount(leftBehindTotals(listing).all)},
+              RowStyle::Total);
     pages.endTable();
 }
 

@@ -1,5 +1,6 @@
 #include "kontrol/ReportTexts.h"
 
+#include "kontrol/Figures.h"
 #include "kontrol/Options.h"
 #include "kontrol/Report.h"
 
@@ -125,12 +126,42 @@ std::vector<HeadLine> listingHeadLines(const Outcome& outcome)
                         "seçildiği listenin \"Fiyat kaynağı\" sütunundadır."),
          std::nullopt},
     };
+    if (!outcome.listing.leftBehind.empty()) {
+        const LeftBehindTotals left = leftBehindTotals(outcome.listing);
+        const QLocale& locale = reportLocale();
+        lines.push_back({QStringLiteral("Açılmayan pasif kayıtlar"),
+                         QStringLiteral("%1 TL (stok değeri %2 TL, cari bakiyeler %3 TL): yeni yıl bunları "
+                                        "açmaz; tek tek \"Aktarılmayan pasif kayıtlar\" bölümündedir.")
+                             .arg(amountText(left.all, locale), amountText(left.stock, locale),
+                                  amountText(left.balances, locale)),
+                         std::nullopt});
+    }
     if (outcome.stockEntries == StockEntries::PositiveOnly)
         lines.push_back({QStringLiteral("Eksi stoklar"),
                          QStringLiteral("Eksi stoklar açılmadı: yalnız pozitif stoklu kartlara açılış "
                                         "hareketi yazıldı."),
                          std::nullopt});
     return lines;
+}
+
+std::optional<Millionths> leftBehindValue(const LeftBehindLine& line)
+{
+    if (line.area == Area::Cards)
+        return line.price ? lineValue(line.amount, *line.price) : std::optional<Millionths>(0);
+    ExactSum balance;
+    balance.add(line.amount);
+    return balance.exact() ? std::optional<Millionths>(balance.millionths()) : std::nullopt;
+}
+
+LeftBehindTotals leftBehindTotals(const Listing& listing)
+{
+    LeftBehindTotals totals;
+    for (const LeftBehindLine& line : listing.leftBehind) {
+        const std::optional<Millionths> value = leftBehindValue(line);
+        (line.area == Area::Cards ? totals.stock : totals.balances).add(value);
+        totals.all.add(value);
+    }
+    return totals;
 }
 
 bool hasNegativeStock(const CardLine& card)
@@ -153,8 +184,12 @@ QStringList differenceColumns()
 
 QStringList leftBehindColumns()
 {
-    return {QStringLiteral("Tür"), QStringLiteral("Kod"), QStringLiteral("Ad"),
-            QStringLiteral("Stok miktarı / bakiye")};
+    return {QStringLiteral("Tür"),
+            QStringLiteral("Kod"),
+            QStringLiteral("Ad"),
+            QStringLiteral("Stok miktarı / bakiye"),
+            QStringLiteral("Açılış fiyatı"),
+            QStringLiteral("Değer / tutar")};
 }
 
 QString leftBehindKind(Area area)

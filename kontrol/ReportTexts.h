@@ -48,6 +48,16 @@ std::vector<HeadLine> listingHeadLines(const Outcome& outcome);
 
 // The price a card opened with, by its column ("Son alış").
 QString priceBasisText(PriceBasis basis);
+// What a card or account left behind is worth: the stock at the price it
+// would have opened with (rounded to the kuruş; a card without a price adds
+// nothing), an account its balance.
+std::optional<Millionths> leftBehindValue(const LeftBehindLine& line);
+// Their sums: what the new year does not open.
+struct LeftBehindTotals {
+    ExactSum stock, balances, all;
+};
+LeftBehindTotals leftBehindTotals(const Listing& listing);
+
 // A card the listing shows apart, under "Eksi stoklu kartlar".
 bool hasNegativeStock(const CardLine& card);
 

@@ -448,14 +448,32 @@ void writeLeftBehindSheet(lxw_workbook* book, const Formats& formats, const List
 {
     Sheet sheet(book, "Pasif Kayıtlar");
     sheet.header(leftBehindColumns(), formats.header);
+    constexpr int valueColumn = 5;
+    const int firstRow = sheet.row();
     for (const LeftBehindLine& row : listing.leftBehind) {
+        const bool card = row.area == Area::Cards;
         sheet.text(0, leftBehindKind(row.area));
         sheet.text(1, row.code);
         sheet.text(2, row.name);
-        sheet.number(3, row.amount, row.area == Area::Cards ? formats.quantity : formats.amount);
+        sheet.number(3, row.amount, card ? formats.quantity : formats.amount);
+        if (card && row.price)
+            sheet.number(4, *row.price, formats.price);
+        if (const std::optional<Millionths> value = leftBehindValue(row); !card || row.price) {
+            if (value)
+                sheet.number(valueColumn, double(*value) / 1e6, formats.amount);
+            else
+                sheet.text(valueColumn, tooLargeText());
+        }
         sheet.next();
     }
     sheet.filterTo(sheet.row() - 1);
+    // What the new year does not open, in money.
+    sheet.text(2, QStringLiteral("Toplam"), formats.bold);
+    const ExactSum total = leftBehindTotals(listing).all;
+    if (sheet.row() > firstRow)
+        sheet.subtotal(valueColumn, firstRow, sheet.row() - 1, total, formats.totalAmount);
+    else
+        sheet.sum(valueColumn, total, formats.totalAmount);
 }
 
 }  // namespace

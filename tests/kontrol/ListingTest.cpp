@@ -221,4 +221,35 @@ TEST_F(ListingTest, aPositiveOnlyCarryOverSaysInTheHeadThatNegativeStocksWereNot
         korvat::test::pdfText(pdf).contains(QRegularExpression(u"Eksi stoklar:\\s+Eksi stoklar açılmadı"_s)));
 }
 
+// The inactive card and account the new year does not open, each with its
+// value and their total, which the head gives too.
+TEST_F(ListingTest, whatWasLeftBehindIsListedWithItsValueAndItsTotalInTheHead)
+{
+    korvat::test::TestDatabase::attach(workspace.sourcePath)
+        .exec(u"update T_STOK set SON_ALIS = 2.345 where STOK_KODU = 'KP-04'"_s);
+    korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
+    const QString pdf = workspace.path(u"rapor.pdf"_s);
+    const QString workbook = workspace.path(u"rapor.xlsx"_s);
+    const ProgramRun run =
+        runProgram({u"--pdf"_s, pdf, u"--xlsx"_s, workbook, workspace.sourcePath, workspace.targetPath});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+
+    // 5 × 2,345 = 11,725, so 11,73; the account's 20,00 beside it.
+    const QString report = korvat::test::pdfText(pdf);
+    EXPECT_TRUE(report.contains(QRegularExpression(
+        u"Açılmayan pasif kayıtlar:\\s+31,73 TL \\(stok değeri 11,73 TL, cari bakiyeler 20,00 TL\\)"_s)))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QRegularExpression(u"KP-04\\s+Pasif kart\\s+5\\s+2,345\\s+11,73\\n"_s)));
+    EXPECT_TRUE(report.contains(QRegularExpression(u"C005\\s+Pasif Cari\\s+20,00\\s+20,00\\n"_s)));
+    EXPECT_TRUE(report.contains(QRegularExpression(u"Toplam\\s+31,73\\n"_s)));
+
+    const QJsonObject facts = korvat::test::workbookFacts(workbook);
+    ASSERT_FALSE(facts.contains(u"error"_s)) << facts[u"error"_s].toString().toStdString();
+    EXPECT_EQ(
+        facts[u"leftBehind"_s].toArray(),
+        (QJsonArray{QJsonArray{u"Stok kartı"_s, u"KP-04"_s, u"Pasif kart"_s, 5, 2.345, 11.73},
+                    QJsonArray{u"Cari hesap"_s, u"C005"_s, u"Pasif Cari"_s, 20, QJsonValue(), 20},
+                    QJsonArray{QJsonValue(), QJsonValue(), u"Toplam"_s, QJsonValue(), QJsonValue(), 31.73}}));
+}
+
 }  // namespace

@@ -59,6 +59,8 @@ def main(path):
     facts["differences"] = [[shown(value) for value in row] for row in book["Farklar"].iter_rows(min_row=2, values_only=True)]
     facts["differenceFormulas"] = [cell.value for row in differences.iter_rows() for cell in row if cell.data_type == "f"]
 
+    facts["leftBehind"] = [[shown(value) for value in row] for row in book["Pasif Kayıtlar"].iter_rows(min_row=2, values_only=True)]
+
     facts["numbersAreNumbers"] = all(numeric(row[5]) and (row[6] is None or numeric(row[6])) for row in cards) and all(
         value is None or numeric(value) for row in accounts if row[0] for value in row[2:4])
     print(json.dumps(facts, ensure_ascii=False))
