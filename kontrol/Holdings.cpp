@@ -121,6 +121,24 @@ std::vector<Entry> readAccountEntries(DatabaseReader& database)
     return entries;
 }
 
+// How many movements of a table each day holds: a target whose history goes
+// back before its openings is a year's working database, not a carry-over.
+void countMovementsByDay(DatabaseReader& database, const QString& table, std::map<QDate, qint64>& days)
+{
+    database.select(table,
+                    QStringLiteral("select extract(year from TARIH), extract(month from TARIH), "
+                                   "extract(day from TARIH), count(*) from %1 where TARIH is not null "
+                                   "group by 1, 2, 3")
+                        .arg(table),
+                    [&](const SqlDescriptorArea& area) {
+                        const QDate day(int(integerColumn(area, 0).value_or(0)),
+                                        int(integerColumn(area, 1).value_or(0)),
+                                        int(integerColumn(area, 2).value_or(0)));
+                        if (day.isValid())
+                            days[day] += integerColumn(area, 3).value_or(0);
+                    });
+}
+
 // The source's rows that are not active: code, name and amount, by code;
 // a card's three prices after them give it the price it would have opened with.
 void readLeftBehind(DatabaseReader& database, const QString& table, Area area, const QString& columns,
@@ -263,6 +281,8 @@ Holdings readTarget(DatabaseReader& database, const Progress& progress)
     holdings.accountEntries = readAccountEntries(database);
     if (progress)
         progress(QStringLiteral("cari hareketleri"), qint64(holdings.accountEntries.size()), true);
+    countMovementsByDay(database, QStringLiteral("T_STOK_HAREKET"), holdings.movementsByDay);
+    countMovementsByDay(database, QStringLiteral("T_DEKONT_HAREKET"), holdings.movementsByDay);
     return holdings;
 }
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,8 @@ struct Holdings {
     qint64 inactiveCards = 0;
     qint64 inactiveAccounts = 0;
     std::vector<LeftBehindLine> leftBehind;
+    // The target's stock and account movements of every kind, counted per day.
+    std::map<QDate, qint64> movementsByDay;
 };
 
 // Told the table being read and the rows read so far, now and then, and

@@ -77,6 +77,7 @@ public:
         }
         checkStockEntries();
         checkAccountEntries();
+        checkIsCarryOver();
         list();
         return std::move(m_outcome);
     }
@@ -550,6 +551,23 @@ private:
             report(DifferenceKind::TotalDiffers, Area::Accounts, nullptr, QStringLiteral("BAKIYE"),
                    number(totals.sourceBalance()), number(totals.targetBalance()),
                    QStringLiteral("(toplam)"));
+    }
+
+    void checkIsCarryOver()
+    {
+        const qint64 openings = qint64(m_stockOpenings.size() + m_accountOpenings.size());
+        qint64 earlier = 0;
+        for (const auto& [day, count] : m_target.movementsByDay)
+            if (!m_outcome.date || day < *m_outcome.date)
+                earlier += count;
+        if (earlier > openings)
+            m_outcome.earlierMovements = earlier;
+        const auto holdsAmount = [](const std::vector<MasterRow>& rows) {
+            return std::any_of(rows.begin(), rows.end(),
+                               [](const MasterRow& row) { return row.amount != 0; });
+        };
+        m_outcome.withoutOpenings =
+            openings == 0 && (holdsAmount(m_source.cards) || holdsAmount(m_source.accounts));
     }
 
     QString textAt(const std::vector<FieldValue>& values, const QStringList& columns,

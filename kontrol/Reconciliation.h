@@ -133,6 +133,15 @@ struct Outcome {
     StockEntries stockEntries = StockEntries::None;
     OptionsOrigin optionsOrigin = OptionsOrigin::Given;
     Listing listing;
+    // Signs that the target is no carry-over of the source (the two files
+    // swapped, say), whatever the rows say: its movements dated before the
+    // carry-over date (every one where no date is known) where they
+    // outnumber the date's opening entries; no opening entry at all while
+    // the source holds stock or balances.
+    qint64 earlierMovements = 0;
+    bool withoutOpenings = false;
+
+    bool matches() const { return differences.empty() && earlierMovements == 0 && !withoutOpenings; }
 };
 
 struct CheckSettings {

@@ -3,6 +3,7 @@
 #include "kontrol/Figures.h"
 #include "kontrol/KontrolError.h"
 #include "kontrol/PackedValues.h"
+#include "kontrol/ReportTexts.h"
 #include "kontrol/Summary.h"
 #include "kontrol/VisibleText.h"
 
@@ -210,7 +211,7 @@ void writeDifferences(QTextStream& out, const Outcome& outcome, int limit, bool 
 {
     const qsizetype count = qsizetype(outcome.differences.size());
     if (count == 0) {
-        out << "\nSonuç: hedef kaynakla uyumlu.\n";
+        out << "\nSonuç: " << resultText(outcome) << ".\n";
         return;
     }
     out << '\n';
@@ -221,7 +222,7 @@ void writeDifferences(QTextStream& out, const Outcome& outcome, int limit, bool 
             << (csvWritten ? QStringLiteral(" (tümü CSV dosyasında)")
                            : QStringLiteral(" (tümü için --csv DOSYA)"))
             << '\n';
-    out << "\nSonuç: " << count << " fark bulundu.\n";
+    out << "\nSonuç: " << resultText(outcome) << ".\n";
 }
 
 void writeCsv(const QString& path, const Outcome& outcome)

@@ -627,7 +627,9 @@ void paintDifferences(Pages& pages, const Outcome& outcome)
 {
     pages.heading(QStringLiteral("Farklar"));
     if (outcome.differences.empty()) {
-        pages.note(QStringLiteral("Fark yok: hedef kaynakla uyumlu."));
+        // No differing row; the target may still be no carry-over, as the head's result says.
+        pages.note(outcome.matches() ? QStringLiteral("Fark yok: hedef kaynakla uyumlu.")
+                                     : QStringLiteral("Satır farkı yok; sonuç başta yazılıdır."));
         return;
     }
     pages.table(

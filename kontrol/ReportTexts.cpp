@@ -206,8 +206,20 @@ QString inactiveText(const Totals& totals)
 
 QString resultText(const Outcome& outcome)
 {
-    return outcome.differences.empty() ? QStringLiteral("hedef kaynakla uyumlu")
-                                       : QStringLiteral("%1 fark bulundu").arg(outcome.differences.size());
+    if (outcome.matches())
+        return QStringLiteral("hedef kaynakla uyumlu");
+    QStringList found;
+    if (outcome.earlierMovements > 0)
+        found << QStringLiteral("Hedefte devir tarihinden önceki %1 hareket var: kaynak ile hedef yer "
+                                "değiştirmiş olabilir")
+                     .arg(reportLocale().toString(outcome.earlierMovements));
+    if (outcome.withoutOpenings)
+        found << QStringLiteral("Hedefte hiç açılış hareketi yok, kaynakta ise stok ya da bakiye var: "
+                                "aktarım yapılmamış ya da kaynak ile hedef yer değiştirmiş olabilir");
+    if (!outcome.differences.empty())
+        found << QStringLiteral("%1 fark bulundu")
+                     .arg(reportLocale().toString(qint64(outcome.differences.size())));
+    return found.join(QStringLiteral("; "));
 }
 
 QStringList signatureColumns()

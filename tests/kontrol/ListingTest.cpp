@@ -252,4 +252,52 @@ TEST_F(ListingTest, whatWasLeftBehindIsListedWithItsValueAndItsTotalInTheHead)
                     QJsonArray{QJsonValue(), QJsonValue(), u"Toplam"_s, QJsonValue(), QJsonValue(), 31.73}}));
 }
 
+// The two files swapped: the "target" is a year's working database, its
+// sales dated before the carry-over date, with no opening entry; never
+// "uyumlu", and the exit code says so, with or without the date given.
+TEST(SwappedFilesTest, aTargetWithMovementsBeforeTheDateIsNoCarryOver)
+{
+    const korvat::test::TestWorkspace workspace;
+    korvat::test::createCarryOverSource(workspace.sourcePath);
+    korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
+    {
+        korvat::test::TestDatabase source = korvat::test::TestDatabase::attach(workspace.sourcePath);
+        for (int day = 1; day <= 3; ++day)
+            source.exec(u"insert into T_STOK_HAREKET (STOK_ID,TURU_ID,KAYIT_ID,FIYAT,TARIH,GIREN) "
+                        "values (1,1,?,9.0,?,1.0)"_s,
+                        {day, QDateTime(QDate(2026, 6, day), QTime(10, 0))});
+    }
+    for (const QStringList& date : {QStringList{}, QStringList{u"--tarih"_s, u"01.01.2027"_s}}) {
+        const ProgramRun run = runProgram(date + QStringList{workspace.targetPath, workspace.sourcePath});
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(u"uyumlu"_s)) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(u"Hedefte devir tarihinden önceki 3 hareket var: kaynak ile hedef yer "
+                                     "değiştirmiş olabilir"_s))
+            << run.out.toStdString();
+    }
+    // The right way round, the source's own sales are no concern.
+    EXPECT_EQ(runProgram({workspace.sourcePath, workspace.targetPath}).exitCode, 0);
+}
+
+// A target without any opening entry while the source holds stock and
+// balances is not called a carry-over either.
+TEST(SwappedFilesTest, aTargetWithoutAnyOpeningEntryIsNoCarryOver)
+{
+    const korvat::test::TestWorkspace workspace;
+    korvat::test::createCarryOverSource(workspace.sourcePath);
+    korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
+    {
+        korvat::test::TestDatabase target = workspace.attachTarget();
+        target.exec(u"delete from T_STOK_HAREKET where TARIH >= ?"_s,
+                    {QDateTime(korvat::test::kCarryOverDate, QTime(0, 0))});
+        target.exec(u"delete from T_DEKONT_HAREKET where TARIH >= ?"_s,
+                    {QDateTime(korvat::test::kCarryOverDate, QTime(0, 0))});
+    }
+    const ProgramRun run =
+        runProgram({u"--tarih"_s, u"01.01.2027"_s, workspace.sourcePath, workspace.targetPath});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.contains(u"Hedefte hiç açılış hareketi yok, kaynakta ise stok ya da bakiye var"_s))
+        << run.out.toStdString();
+}
+
 }  // namespace
