@@ -490,10 +490,9 @@ private:
         checkEntries(rules, m_stockOpenings, m_cardPairs, m_source.cards, m_target.cards,
                      totals.stockEntries);
 
-        m_sourceUnits.reserve(m_source.cards.size());
         for (const MasterRow& card : m_source.cards) {
-            m_sourceUnits.push_back(textAt(unpackValues(card.copied), cardColumns(), "BIRIM"));
-            Totals::UnitStock& unit = totals.stockByUnit[m_sourceUnits.back()];
+            Totals::UnitStock& unit =
+                totals.stockByUnit[textAt(unpackValues(card.copied), cardColumns(), "BIRIM")];
             totals.sourceStock.add(card.amount);
             unit.source.add(card.amount);
             if (expectsStockEntry(card)) {
@@ -577,22 +576,53 @@ private:
         return at >= 0 && at < qsizetype(values.size()) ? text(values[std::size_t(at)]) : QString();
     }
 
+    // The listing is what the target opened: its opening entries of the
+    // date and the carried rows they belong to, whatever the source says
+    // now (the differences say where the two part). The source's stock value
+    // stands beside it in the summary.
     void list()
     {
         Listing& listing = m_outcome.listing;
-        listing.cards.reserve(m_source.cards.size());
-        for (std::size_t at = 0; at < m_source.cards.size(); ++at) {
-            const MasterRow& card = m_source.cards[at];
-            const std::vector<FieldValue> values = unpackValues(card.copied);
-            CardLine line{codeText(card),
-                          textAt(values, cardColumns(), "STOK_ADI"),
-                          textAt(values, cardColumns(), "GRUBU"),
-                          m_sourceUnits[at],
-                          card.amount,
-                          card.price,
-                          card.basis};
+        for (const MasterRow& card : m_source.cards)
             if (card.price)
                 listing.sourceValue.add(lineValue(card.amount, *card.price));
+
+        // Target rows by key, and the source row each carried one came from.
+        const auto byKey = [](const std::vector<MasterRow>& rows) {
+            QHash<qint64, int> index;
+            for (int at = 0; at < int(rows.size()); ++at)
+                index.insert(rows[std::size_t(at)].key, at);
+            return index;
+        };
+        const QHash<qint64, int> targetCard = byKey(m_target.cards);
+        const QHash<qint64, int> targetAccount = byKey(m_target.accounts);
+        QHash<int, int> sourceOfCard;
+        for (const Pair& pair : m_cardPairs)
+            sourceOfCard.insert(pair.target, pair.source);
+
+        listing.cards.reserve(m_stockOpenings.size());
+        for (const Entry& entry : m_stockOpenings) {
+            CardLine line;
+            line.quantity = numberOf(entry.in);
+            if (std::holds_alternative<double>(entry.price) || std::holds_alternative<qint32>(entry.price))
+                line.price = numberOf(entry.price);
+            const auto found = targetCard.constFind(entry.owner.value_or(0));
+            if (found != targetCard.cend()) {
+                const MasterRow& card = m_target.cards[std::size_t(*found)];
+                const std::vector<FieldValue> values = unpackValues(card.copied);
+                line.code = codeText(card);
+                line.name = textAt(values, cardColumns(), "STOK_ADI");
+                line.group = textAt(values, cardColumns(), "GRUBU");
+                line.unit = textAt(values, cardColumns(), "BIRIM");
+                if (const auto source = sourceOfCard.constFind(*found); source != sourceOfCard.cend())
+                    line.basis = m_source.cards[std::size_t(*source)].basis;
+            } else {
+                line.code =
+                    QStringLiteral("STOK_ID %1").arg(entry.owner ? QString::number(*entry.owner) : QString());
+                line.name = QStringLiteral("(hedefte kartı yok)");
+            }
+            if (line.price)
+                listing.targetValue.add(lineValue(line.quantity, *line.price));
             listing.cards.push_back(std::move(line));
         }
         // Turkish order, as the accountant's own lists run: Ş after S, not after Z.
@@ -604,20 +634,31 @@ private:
                              return byGroup != 0 ? byGroup < 0 : collator.compare(a.code, b.code) < 0;
                          });
 
-        listing.accounts.reserve(m_source.accounts.size());
-        for (const MasterRow& account : m_source.accounts) {
-            const carryover::OpeningBalance opening = carryover::openingBalance(account.amount);
-            listing.accounts.push_back({codeText(account),
-                                        textAt(unpackValues(account.copied), accountColumns(), "CARI_ADI"),
-                                        opening.debit, opening.credit});
+        listing.accounts.reserve(m_accountOpenings.size());
+        for (const Entry& entry : m_accountOpenings) {
+            AccountLine line;
+            const auto amount = [](const FieldValue& value) {
+                return std::holds_alternative<double>(value) || std::holds_alternative<qint32>(value)
+                           ? std::optional<double>(numberOf(value))
+                           : std::nullopt;
+            };
+            line.debit = amount(entry.in);
+            line.credit = amount(entry.out);
+            const auto found = targetAccount.constFind(entry.owner.value_or(0));
+            if (found != targetAccount.cend()) {
+                const MasterRow& account = m_target.accounts[std::size_t(*found)];
+                line.code = codeText(account);
+                line.name = textAt(unpackValues(account.copied), accountColumns(), "CARI_ADI");
+            } else {
+                line.code =
+                    QStringLiteral("CARI_ID %1").arg(entry.owner ? QString::number(*entry.owner) : QString());
+                line.name = QStringLiteral("(hedefte hesabı yok)");
+            }
+            listing.accounts.push_back(std::move(line));
         }
         std::stable_sort(
             listing.accounts.begin(), listing.accounts.end(),
             [&](const AccountLine& a, const AccountLine& b) { return collator.compare(a.code, b.code) < 0; });
-
-        for (const Entry& entry : m_stockOpenings)
-            if (std::holds_alternative<double>(entry.price) || std::holds_alternative<qint32>(entry.price))
-                listing.targetValue.add(lineValue(numberOf(entry.in), numberOf(entry.price)));
         listing.leftBehind = m_source.leftBehind;
     }
 
@@ -641,7 +682,6 @@ private:
     // The target's opening entries of the date checked; every other
     // movement of the date is the product's own.
     std::vector<Entry> m_stockOpenings, m_accountOpenings;
-    std::vector<QString> m_sourceUnits;  // the source cards' BIRIM, in their order
 };
 
 }  // namespace

@@ -151,7 +151,8 @@ private:
 // on the right "Sayfa n / N".
 struct Footer {
     QString company;
-    QString rest;  // " · Devir Raporu · 2026 – 2027"
+    QString rest;   // " · Devir Raporu · 2026 – 2027"
+    QString draft;  // above the foot of every page of a draft, else empty
 };
 
 // The report laid out page by page. Run once without a painter to count the
@@ -251,17 +252,28 @@ public:
     }
 
     // Who prepared the report, who checked it and who approved it sign
-    // here, the block whole on one page.
-    void signatures()
+    // here, the block whole on one page; a draft's block says why it is
+    // not to be signed yet, on each line.
+    void signatures(const QString& warning)
     {
         m_y += kLine;
-        ensure(2 * kLine + 3 * kSignatureRow);
+        const QStringList warningLines =
+            warning.isEmpty() ? QStringList() : wrapped(warning, m_bold, m_width);
+        ensure(qreal(warningLines.size()) * kLine + 2 * kLine + 3 * kSignatureRow);
+        for (const QString& line : warningLines) {
+            draw(m_bold, QRectF(0, m_y, m_width, kLine), Align::Left, line);
+            m_y += kLine;
+        }
         m_columns = {{0.22}, {0.34}, {0.18}, {0.26}};
         m_titles = signatureColumns();
         paintHeader();
         for (const QString& role : signatureRoles()) {
             draw(m_bold, QRectF(kPad / 2, m_y, m_width * m_columns[0].share, kSignatureRow), Align::Left,
                  role);
+            if (!warning.isEmpty())
+                draw(m_body,
+                     QRectF(m_width * m_columns[0].share, m_y, m_width * m_columns[1].share, kSignatureRow),
+                     Align::Left, QStringLiteral("İmzalanmaz: farklar giderilmedi"));
             m_y += kSignatureRow;
             rule(Qt::gray, m_y);
         }
@@ -317,6 +329,13 @@ private:
                 m_footer.rest;
         }
         const QRectF line(0, m_pageHeight - kLine, m_width, kLine);
+        if (!m_footer.draft.isEmpty()) {
+            // Centred on the free line between the body and the foot.
+            const QRectF above(0, m_pageHeight - 2 * kLine, m_width, kLine);
+            const qreal width = QFontMetricsF(m_heading, &m_writer).horizontalAdvance(m_footer.draft);
+            draw(m_heading, QRectF((m_width - width) / 2, above.top(), width + 1, kLine), Align::Left,
+                 m_footer.draft);
+        }
         draw(m_body, line, Align::Left, *m_footerLeft);
         draw(m_body, line, Align::Right, QStringLiteral("Sayfa %1 / %2").arg(m_page).arg(m_total));
     }
@@ -574,8 +593,14 @@ QStringList totalCells(const QString& label, const QString& group, const ExactSu
 // Every subtotal and total is the sum of the values printed above it, so
 // the listing foots by hand to the kuruş. Cards with negative stock come
 // apart, and the total is given without them and with them.
-void paintCards(Pages& pages, const Listing& listing)
+void paintCards(Pages& pages, const Outcome& outcome)
 {
+    const Listing& listing = outcome.listing;
+    if (const std::optional<QString> missing = noOpeningStockText(outcome)) {
+        pages.heading(QStringLiteral("Stok açılış listesi"));
+        pages.note(*missing + QLatin1Char('.'), true);
+        return;
+    }
     std::vector<const CardLine*> opened, negative;
     for (const CardLine& card : listing.cards)
         (hasNegativeStock(card) ? negative : opened).push_back(&card);
@@ -715,11 +740,11 @@ void paintReport(Pages& pages, const ReportHead& head, const Outcome& outcome, b
 {
     paintHead(pages, head, outcome, pendingUnseen);
     paintSummary(pages, outcome);
-    paintCards(pages, outcome.listing);
+    paintCards(pages, outcome);
     paintAccounts(pages, outcome.listing);
     paintDifferences(pages, outcome);
     paintLeftBehind(pages, outcome.listing);
-    pages.signatures();
+    pages.signatures(isDraft(outcome) ? signatureWarning(outcome) : QString());
     pages.finish();
 }
 
@@ -738,7 +763,8 @@ void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& 
         writer.setTitle(QStringLiteral("%1 – %2").arg(reportTitle(), visibleText(head.company)));
         writer.setCreator(QStringLiteral("Korvat Devir"));
         const Footer footer{head.company,
-                            QStringLiteral(" · %1 · %2").arg(reportTitle(), periodText(outcome))};
+                            QStringLiteral(" · %1 · %2").arg(reportTitle(), periodText(outcome)),
+                            isDraft(outcome) ? draftText() : QString()};
         Pages counting(writer, nullptr, 0, footer);
         paintReport(counting, head, outcome, pendingUnseen);
         QPainter painter(&writer);

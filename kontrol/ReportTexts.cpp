@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 namespace korvat::kontrol {
 
@@ -117,15 +118,54 @@ QString priceBasisText(PriceBasis basis)
     return QStringLiteral("Fiyat yok");
 }
 
+bool isDraft(const Outcome& outcome)
+{
+    return !outcome.matches();
+}
+
+QString draftText()
+{
+    return QStringLiteral("TASLAK — farklar giderilmedi");
+}
+
+QString signatureWarning(const Outcome& outcome)
+{
+    return QStringLiteral("İmzalamayın: %1. Farklar giderilip rapor yeniden alınmadan bu rapor imzalanmaz.")
+        .arg(resultText(outcome));
+}
+
+std::optional<QString> noOpeningStockText(const Outcome& outcome)
+{
+    const auto& units = outcome.totals.stockByUnit;
+    const bool sourceHoldsStock = std::any_of(units.begin(), units.end(), [](const auto& unit) {
+        return !unit.second.source.exact() || unit.second.source.millionths() != 0;
+    });
+    if (!outcome.listing.cards.empty() || !sourceHoldsStock)
+        return std::nullopt;
+    return QStringLiteral("Açılış stoğu aktarılmadı: kaynakta %1 TL stok var")
+        .arg(amountText(outcome.listing.sourceValue, reportLocale()));
+}
+
 std::vector<HeadLine> listingHeadLines(const Outcome& outcome)
 {
-    std::vector<HeadLine> lines = {
+    std::vector<HeadLine> lines;
+    if (isDraft(outcome))
+        lines.push_back({QStringLiteral("Durum"), draftText(), std::nullopt});
+    if (!outcome.differences.empty())
+        lines.push_back({QStringLiteral("Farklar"),
+                         QStringLiteral("Hedef kaynaktan %1 yerde ayrılıyor. Açılış listeleri hedefin açılış "
+                                        "hareketlerini gösterir; farklar \"Farklar\" bölümünde (Excel'de "
+                                        "\"Farklar\" sayfasında) tek tek listelenir.")
+                             .arg(reportLocale().toString(qint64(outcome.differences.size()))),
+                         std::nullopt});
+    if (const std::optional<QString> missing = noOpeningStockText(outcome))
+        lines.push_back({QStringLiteral("Açılış stoğu"), *missing, std::nullopt});
+    lines.push_back(
         {QStringLiteral("Açılış fiyatı"),
          QStringLiteral("Her kart, son alış fiyatıyla açılır; o sıfır ya da boşsa alış fiyatıyla, o da "
                         "yoksa maliyetiyle. Hiçbiri yoksa fiyatsız açılır ve değeri yazılmaz. Hangisinin "
                         "seçildiği listenin \"Fiyat kaynağı\" sütunundadır."),
-         std::nullopt},
-    };
+         std::nullopt});
     if (!outcome.listing.leftBehind.empty()) {
         const LeftBehindTotals left = leftBehindTotals(outcome.listing);
         const QLocale& locale = reportLocale();

@@ -42,9 +42,21 @@ struct HeadLine {
 // program's version, when the report was made.
 std::vector<HeadLine> headLines(const ReportHead& head, const Outcome& outcome);
 
-// The head's lines about the listing: which price opened each card, and
-// whether negative stocks were left unopened.
+// The head's lines about the listing: whether it is a draft, how many
+// differences remain and where they are listed, a stock that was not
+// opened, which price opened each card, what was left behind, and whether
+// negative stocks were left unopened.
 std::vector<HeadLine> listingHeadLines(const Outcome& outcome);
+
+// A report is a draft, not to be signed, while the target is not found a
+// carry-over of the source: differences remain, an opening entry is missing.
+bool isDraft(const Outcome& outcome);
+QString draftText();  // on every page of a draft
+// What the signature block of a draft says instead of being signed.
+QString signatureWarning(const Outcome& outcome);
+// "Açılış stoğu aktarılmadı: kaynakta 10.403,58 TL stok var" where the
+// target opened no stock and the source holds some; none otherwise.
+std::optional<QString> noOpeningStockText(const Outcome& outcome);
 
 // The price a card opened with, by its column ("Son alış").
 QString priceBasisText(PriceBasis basis);

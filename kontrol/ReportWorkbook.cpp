@@ -222,6 +222,8 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
     Sheet sheet(book, "Özet");
     const Totals& totals = outcome.totals;
     sheet.text(0, reportTitle(), formats.title);
+    if (isDraft(outcome))
+        sheet.text(2, draftText(), formats.title);
     sheet.next(2);
     const auto field = [&](const QString& label, const QString& value) {
         sheet.text(0, label, formats.bold);
@@ -289,8 +291,13 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
     field(QStringLiteral("Aktarılmayan pasif kayıtlar"), inactiveText(totals));
     field(QStringLiteral("Sonuç"), resultText(outcome));
 
-    // The report is filed signed: who prepared it, who checked it, who approved it.
+    // The report is filed signed: who prepared it, who checked it, who
+    // approved it; a draft says why it is not to be signed yet.
     sheet.next();
+    if (isDraft(outcome)) {
+        sheet.text(0, signatureWarning(outcome), formats.bold);
+        sheet.next();
+    }
     const QStringList signatures = signatureColumns();
     for (int column = 0; column < int(signatures.size()); ++column)
         sheet.text(column, signatures[column], formats.header);
@@ -329,10 +336,15 @@ void writeCard(Sheet& sheet, const Formats& formats, const CardLine& card,
 // Every subtotal and total sums the rows above it as they are written;
 // cards with negative stock come apart, and the total is given without
 // them and with them.
-void writeStockSheet(lxw_workbook* book, const Formats& formats, const Listing& listing)
+void writeStockSheet(lxw_workbook* book, const Formats& formats, const Outcome& outcome)
 {
+    const Listing& listing = outcome.listing;
     Sheet sheet(book, "Stok Açılış");
     sheet.header(stockListingColumns(), formats.header);
+    if (const std::optional<QString> missing = noOpeningStockText(outcome)) {
+        sheet.text(1, *missing + QLatin1Char('.'), formats.bold);
+        return;
+    }
     std::vector<const CardLine*> opened, negative;
     for (const CardLine& card : listing.cards)
         (hasNegativeStock(card) ? negative : opened).push_back(&card);
@@ -493,7 +505,7 @@ void writeWorkbook(const QString& path, const ReportHead& head, const Outcome& o
     {
         const Formats formats(book);
         writeSummarySheet(book, formats, head, outcome);
-        writeStockSheet(book, formats, outcome.listing);
+        writeStockSheet(book, formats, outcome);
         writeAccountSheet(book, formats, outcome.listing);
         writeDifferenceSheet(book, formats, outcome);
         writeLeftBehindSheet(book, formats, outcome.listing);

@@ -28,6 +28,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
+#include <cmath>
 
 #include <sys/stat.h>
 
@@ -192,12 +193,18 @@ private slots:
         QVERIFY2(!facts.contains(u"error"_s), qPrintable(facts[u"error"_s].toString()));
 
         TestDatabase target = h->attachTarget();
-        const double stockValue =
-            target.scalar(u"select sum(GIREN * FIYAT) from T_STOK_HAREKET"_s).toDouble();
+        // Each entry's value rounded to the kuruş, half away from zero, as the listing prints it.
+        qint64 kurus = 0;
+        for (const QVariantList& entry :
+             target.query(u"select GIREN, FIYAT from T_STOK_HAREKET where FIYAT is not null"_s)) {
+            const qint64 product =
+                std::llround(entry[0].toDouble() * 1000) * std::llround(entry[1].toDouble() * 10000);
+            kurus += (product < 0 ? -1 : 1) * ((std::abs(product) + 50000) / 100000);
+        }
         const QVariantList entries =
             target.query(u"select sum(GIREN), sum(CIKAN) from T_DEKONT_HAREKET"_s).value(0);
-        QVERIFY(stockValue != 0);
-        QCOMPARE(facts[u"stockTotal"_s].toDouble(), stockValue);
+        QVERIFY(kurus != 0);
+        QCOMPARE(std::llround(facts[u"stockTotal"_s].toDouble() * 100), kurus);
         QCOMPARE(facts[u"debit"_s].toDouble(), entries.value(0).toDouble());
         QCOMPARE(facts[u"credit"_s].toDouble(), entries.value(1).toDouble());
     }
@@ -253,6 +260,15 @@ private slots:
             for (const QVariantList& unit : stockByUnit)
                 QCOMPARE(cell(dialog.summary, u"Stok miktarı (%1)"_s.arg(unit[0].toString()), 0),
                          QLocale().toString(unit[1].toDouble()));
+            // Beside the result: no stock was opened while the source holds some.
+            const QString noOpeningStock = u"Açılış stoğu aktarılmadı: kaynakta "_s;
+            QVERIFY2(dialog.heading->text().contains(noOpeningStock) == !balances,
+                     qPrintable(dialog.heading->text()));
+            if (!balances)
+                QVERIFY2(dialog.heading->text().contains(QRegularExpression(
+                             u"Sonuç: hedef kaynakla uyumlu\\.\\n%1[\\d.]+,\\d\\d TL stok var\\."_s.arg(
+                                 noOpeningStock))),
+                         qPrintable(dialog.heading->text()));
         });
     }
 

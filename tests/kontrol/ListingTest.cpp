@@ -300,4 +300,61 @@ TEST(SwappedFilesTest, aTargetWithoutAnyOpeningEntryIsNoCarryOver)
         << run.out.toStdString();
 }
 
+// A sale left unmended in the source after the carry-over: the listing
+// still shows what the target opened, the head says how many differences
+// remain and where, every page says it is a draft and the signature block
+// says why it is not to be signed.
+TEST_F(ListingTest, aTargetThatDiffersIsListedAsItIsAndTheReportIsADraft)
+{
+    korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
+    korvat::test::TestDatabase::attach(workspace.sourcePath)
+        .exec(u"update T_STOK set ENVANTER = 7 where STOK_KODU = 'ÇY-01'"_s);
+    const QString pdf = workspace.path(u"rapor.pdf"_s);
+    const QString workbook = workspace.path(u"rapor.xlsx"_s);
+    const ProgramRun run =
+        runProgram({u"--pdf"_s, pdf, u"--xlsx"_s, workbook, workspace.sourcePath, workspace.targetPath});
+    ASSERT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+
+    const QString report = korvat::test::pdfText(pdf);
+    EXPECT_TRUE(report.contains(QRegularExpression(u"ÇY-01.*Son alış\\s+9\\s+8,625\\s+77,63\\n"_s)))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QRegularExpression(u"Farklar:\\s+Hedef kaynaktan 1 yerde ayrılıyor"_s)));
+    const qsizetype pages = report.count(QRegularExpression(u"Sayfa \\d+ / \\d+"_s));
+    EXPECT_GE(pages, 2);
+    // Once in the head, once above every page's foot.
+    EXPECT_EQ(report.count(u"TASLAK — farklar giderilmedi"_s), pages + 1) << report.toStdString();
+    const qsizetype signatures = report.indexOf(u"İmzalamayın: 1 fark bulundu."_s);
+    EXPECT_GT(signatures, report.indexOf(u"Genel toplam"_s));
+    EXPECT_LT(signatures, report.indexOf(u"Hazırlayan"_s));
+
+    const QJsonObject facts = korvat::test::workbookFacts(workbook);
+    ASSERT_FALSE(facts.contains(u"error"_s)) << facts[u"error"_s].toString().toStdString();
+    EXPECT_EQ(facts[u"stockRows"_s].toArray().first().toArray().last().toDouble(), 77.63);
+}
+
+// Carried without opening stock while the source holds some: the head
+// says so with the source's stock value, and the listing is that sentence.
+TEST_F(ListingTest, aCarryOverWithoutOpeningStockSaysSoInsteadOfListingTheSource)
+{
+    korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath, {.stockBalances = false});
+    const QString pdf = workspace.path(u"rapor.pdf"_s);
+    const QString workbook = workspace.path(u"rapor.xlsx"_s);
+    const ProgramRun run =
+        runProgram({u"--pdf"_s, pdf, u"--xlsx"_s, workbook, workspace.sourcePath, workspace.targetPath});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+
+    const QString sentence = u"Açılış stoğu aktarılmadı: kaynakta 397,91 TL stok var"_s;
+    const QString report = korvat::test::pdfText(pdf);
+    EXPECT_TRUE(report.contains(QRegularExpression(u"Açılış stoğu:\\s+"_s + sentence)))
+        << report.toStdString();
+    const qsizetype listing = report.indexOf(u"Stok açılış listesi"_s);
+    const QString section = report.mid(listing, report.indexOf(u"Cari açılış listesi"_s) - listing);
+    EXPECT_TRUE(section.contains(sentence)) << section.toStdString();
+    EXPECT_FALSE(section.contains(u"ÇY-01"_s));
+
+    const QJsonObject facts = korvat::test::workbookFacts(workbook);
+    ASSERT_FALSE(facts.contains(u"error"_s)) << facts[u"error"_s].toString().toStdString();
+    EXPECT_EQ(facts[u"stockRows"_s].toArray().first().toArray().at(1).toString(), sentence + u"."_s);
+}
+
 }  // namespace

@@ -36,7 +36,8 @@ def main(path):
     cards = [row for row in rows if row[0]]
     facts["cards"] = [[shown(value) for value in row[:3]] for row in cards]
     facts["cardValues"] = sum(row[7] for row in cards if row[7] is not None)
-    facts["stockTotal"] = total_row(rows)[7]
+    # None where the listing is a sentence: no stock was opened.
+    facts["stockTotal"] = next((row[7] for row in rows if row[1] == "Genel toplam"), None)
     facts["subtotals"] = [[row[2], row[7]] for row in rows if row[1] == "Ara toplam"]
     # Every row as it reads: code, name or total's label, group, price basis, price, value.
     facts["stockRows"] = [[shown(row[0]), shown(row[1]), shown(row[2]), row[4], row[6], row[7]] for row in rows]
