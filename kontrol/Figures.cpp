@@ -1,5 +1,7 @@
 #include "kontrol/Figures.h"
 
+#include <cmath>
+
 namespace korvat::kontrol {
 
 namespace {
@@ -96,6 +98,57 @@ QString millionthsText(Millionths millionths, int decimals, bool keepZeros, cons
     const QString group =
         locale.numberOptions().testFlag(QLocale::OmitGroupSeparator) ? QString() : locale.groupSeparator();
     return writtenMillionths(millionths, decimals, keepZeros, locale.decimalPoint(), group);
+}
+
+namespace {
+
+// The figure scaled by 10^decimals and rounded half away from zero; none
+// where it leaves what 128 bits hold with room for a product.
+std::optional<Millionths> scaled(double value, int decimals)
+{
+    long double scaledValue = value;
+    for (int i = 0; i < decimals; ++i)
+        scaledValue *= 10;
+    if (!std::isfinite(scaledValue) || std::fabs(scaledValue) >= 1e18L)
+        return std::nullopt;
+    return Millionths(std::llround(scaledValue));
+}
+
+constexpr int kPriceDecimals = 4;
+constexpr int kQuantityDecimals = 3;
+
+}  // namespace
+
+QString priceText(double price, const QLocale& locale)
+{
+    const std::optional<Millionths> stored = scaled(price, kPriceDecimals);
+    if (!stored)
+        return amountText(price, locale);
+    QString text = millionthsText(*stored * 100, kPriceDecimals, true, locale);
+    // Trailing zeros go, down to the two decimals of money.
+    for (int decimals = kPriceDecimals; decimals > 2 && text.endsWith(locale.zeroDigit()); --decimals)
+        text.chop(1);
+    return text;
+}
+
+std::optional<Millionths> lineValue(double quantity, double price)
+{
+    const std::optional<Millionths> thousandths = scaled(quantity, kQuantityDecimals);
+    const std::optional<Millionths> tenThousandths = scaled(price, kPriceDecimals);
+    if (!thousandths || !tenThousandths)
+        return std::nullopt;
+    // In units of 10^-7; a kuruş is 10^5 of them.
+    const Millionths product = *thousandths * *tenThousandths;
+    constexpr Millionths kurus = 100000;
+    const Millionths magnitude = product < 0 ? -product : product;
+    const Millionths rounded = (magnitude + kurus / 2) / kurus;
+    return (product < 0 ? -rounded : rounded) * 10000;
+}
+
+QString lineValueText(double quantity, double price, const QLocale& locale)
+{
+    const std::optional<Millionths> value = lineValue(quantity, price);
+    return value ? millionthsText(*value, 2, true, locale) : tooLargeText();
 }
 
 QString tooLargeText()

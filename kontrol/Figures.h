@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 namespace korvat::kontrol {
 
@@ -24,6 +25,16 @@ QString plainText(const ExactSum& sum, QChar point);
 // Millionths written in the locale's forms, rounded half away from zero to
 // `decimals`, trailing zeros dropped unless `keepZeros`.
 QString millionthsText(Millionths millionths, int decimals, bool keepZeros, const QLocale& locale);
+
+// A price as the listing prints it and works with it: as stored, to the
+// ten-thousandth at most (so "8,625", never "8,63"), at least two decimals.
+QString priceText(double price, const QLocale& locale = QLocale());
+// A line's value: the quantity as printed (to the thousandth) times the
+// price as printed, rounded half away from zero to the kuruş, in millionths;
+// none where the figures are too large to work out exactly.
+std::optional<Millionths> lineValue(double quantity, double price);
+// The same, as printed ("77,63"), or what a value too large shows.
+QString lineValueText(double quantity, double price, const QLocale& locale = QLocale());
 
 // What a sum that is not exact shows in place of its figure.
 QString tooLargeText();

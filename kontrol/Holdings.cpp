@@ -59,10 +59,21 @@ std::vector<MasterRow> readMaster(
     return rows;
 }
 
-std::optional<double> openingPrice(const SqlDescriptorArea& area, int first)
+// The opening price and the column it came from: the carry-over's own rule
+// picks the price, the first positive of the three names its column.
+void readOpeningPrice(MasterRow& row, const SqlDescriptorArea& area, int first)
 {
-    return carryover::openingPrice(numberColumn(area, first), numberColumn(area, first + 1),
-                                   numberColumn(area, first + 2));
+    const std::optional<double> prices[] = {numberColumn(area, first), numberColumn(area, first + 1),
+                                            numberColumn(area, first + 2)};
+    row.price = carryover::openingPrice(prices[0], prices[1], prices[2]);
+    if (!row.price)
+        return;
+    constexpr PriceBasis bases[] = {PriceBasis::LastPurchase, PriceBasis::Purchase, PriceBasis::Cost};
+    for (int i = 0; i < 3; ++i)
+        if (prices[i] && *prices[i] > 0) {
+            row.basis = bases[i];
+            return;
+        }
 }
 
 qint64 countRows(DatabaseReader& database, const QString& table, const QString& where)
@@ -110,7 +121,26 @@ std::vector<Entry> readAccountEntries(DatabaseReader& database)
     return entries;
 }
 
-// The source's rows that are not active: code, name and amount, by code.
+// How many movements of a table each day holds: a target whose history goes
+// back before its openings is a year's working database, not a carry-over.
+void countMovementsByDay(DatabaseReader& database, const QString& table, std::map<QDate, qint64>& days)
+{
+    database.select(table,
+                    QStringLiteral("select extract(year from TARIH), extract(month from TARIH), "
+                                   "extract(day from TARIH), count(*) from %1 where TARIH is not null "
+                                   "group by 1, 2, 3")
+                        .arg(table),
+                    [&](const SqlDescriptorArea& area) {
+                        const QDate day(int(integerColumn(area, 0).value_or(0)),
+                                        int(integerColumn(area, 1).value_or(0)),
+                                        int(integerColumn(area, 2).value_or(0)));
+                        if (day.isValid())
+                            days[day] += integerColumn(area, 3).value_or(0);
+                    });
+}
+
+// The source's rows that are not active: code, name and amount, by code;
+// a card's three prices after them give it the price it would have opened with.
 void readLeftBehind(DatabaseReader& database, const QString& table, Area area, const QString& columns,
                     std::vector<LeftBehindLine>& rows)
 {
@@ -118,8 +148,18 @@ void readLeftBehind(DatabaseReader& database, const QString& table, Area area, c
         table,
         QStringLiteral("select %1 from %2 where AKTIFLIK is distinct from 1 order by 1").arg(columns, table),
         [&](const SqlDescriptorArea& fetched) {
-            rows.push_back(
-                {area, textColumn(fetched, 0), textColumn(fetched, 1), numberColumn(fetched, 2).value_or(0)});
+            LeftBehindLine line;
+            line.area = area;
+            line.code = textColumn(fetched, 0);
+            line.name = textColumn(fetched, 1);
+            line.amount = numberColumn(fetched, 2).value_or(0);
+            if (area == Area::Cards) {
+                MasterRow priced;
+                readOpeningPrice(priced, fetched, 3);
+                line.price = priced.price;
+                line.basis = priced.basis;
+            }
+            rows.push_back(std::move(line));
         });
 }
 
@@ -173,7 +213,7 @@ std::vector<MasterRow> readSourceRows(DatabaseReader& database, Area area, const
                           QStringLiteral("stok kartları"), progress, goOn,
                           [](MasterRow& row, const SqlDescriptorArea& area, int at) {
                               row.amount = numberColumn(area, at).value_or(0);
-                              row.price = openingPrice(area, at + 1);
+                              readOpeningPrice(row, area, at + 1);
                           });
     case Area::Accounts:
         return readMaster(database, cariTable, QStringLiteral("CARI_ID"), accountColumns(),
@@ -219,7 +259,8 @@ Holdings readSource(DatabaseReader& database, const Progress& progress)
     holdings.groups = readSourceRows(database, Area::Groups, progress);
     holdings.cards = readSourceRows(database, Area::Cards, progress);
     holdings.accounts = readSourceRows(database, Area::Accounts, progress);
-    readLeftBehind(database, stokTable, Area::Cards, QStringLiteral("STOK_KODU, STOK_ADI, ENVANTER"),
+    readLeftBehind(database, stokTable, Area::Cards,
+                   QStringLiteral("STOK_KODU, STOK_ADI, ENVANTER, SON_ALIS, ALIS_FIYATI, MALIYET"),
                    holdings.leftBehind);
     holdings.inactiveCards = qint64(holdings.leftBehind.size());
     readLeftBehind(database, cariTable, Area::Accounts, QStringLiteral("CARI_KODU, CARI_ADI, BAKIYE"),
@@ -240,6 +281,8 @@ Holdings readTarget(DatabaseReader& database, const Progress& progress)
     holdings.accountEntries = readAccountEntries(database);
     if (progress)
         progress(QStringLiteral("cari hareketleri"), qint64(holdings.accountEntries.size()), true);
+    countMovementsByDay(database, QStringLiteral("T_STOK_HAREKET"), holdings.movementsByDay);
+    countMovementsByDay(database, QStringLiteral("T_DEKONT_HAREKET"), holdings.movementsByDay);
     return holdings;
 }
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct MasterRow {
     // of the three prices is positive); source accounts: the balance.
     double amount = 0;
     std::optional<double> price;
+    PriceBasis basis = PriceBasis::None;  // which of the three gave `price`
 };
 
 // A row of T_STOK_HAREKET (type 8 only) or T_DEKONT_HAREKET: only the
@@ -57,6 +59,8 @@ struct Holdings {
     qint64 inactiveCards = 0;
     qint64 inactiveAccounts = 0;
     std::vector<LeftBehindLine> leftBehind;
+    // The target's stock and account movements of every kind, counted per day.
+    std::map<QDate, qint64> movementsByDay;
 };
 
 // Told the table being read and the rows read so far, now and then, and

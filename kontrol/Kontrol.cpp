@@ -165,7 +165,7 @@ int runKontrol(const Options& options, QTextStream& out, QTextStream& err)
         writeSummary(out, options, outcome);
         writeDifferences(out, outcome, options.shownDifferences, !options.csvPath.isEmpty());
         out.flush();
-        return outcome.differences.empty() ? Matches : Differs;
+        return outcome.matches() ? Matches : Differs;
     } catch (const KontrolError& error) {
         out.flush();
         err << "HATA: " << error.message() << '\n';

@@ -77,6 +77,7 @@ public:
         }
         checkStockEntries();
         checkAccountEntries();
+        checkIsCarryOver();
         list();
         return std::move(m_outcome);
     }
@@ -490,14 +491,23 @@ private:
                      totals.stockEntries);
 
         for (const MasterRow& card : m_source.cards) {
+            Totals::UnitStock& unit =
+                totals.stockByUnit[textAt(unpackValues(card.copied), cardColumns(), "BIRIM")];
             totals.sourceStock.add(card.amount);
+            unit.source.add(card.amount);
             if (expectsStockEntry(card)) {
                 totals.expectedStock.add(card.amount);
+                unit.expected.add(card.amount);
                 ++totals.stockEntries.written;
             }
         }
-        for (const Entry& entry : m_stockOpenings)
+        QHash<qint64, QString> unitOfKey;
+        for (const MasterRow& card : m_target.cards)
+            unitOfKey.insert(card.key, textAt(unpackValues(card.copied), cardColumns(), "BIRIM"));
+        for (const Entry& entry : m_stockOpenings) {
             totals.targetStock.add(numberOf(entry.in));
+            totals.stockByUnit[unitOfKey.value(entry.owner.value_or(0))].target.add(numberOf(entry.in));
+        }
         totals.stockExplained = anyIn(Area::Cards, before);
         if (!totals.stockTotalsEqual() && !totals.stockExplained)
             report(DifferenceKind::TotalDiffers, Area::Cards, nullptr, QStringLiteral("GIREN"),
@@ -542,6 +552,23 @@ private:
                    QStringLiteral("(toplam)"));
     }
 
+    void checkIsCarryOver()
+    {
+        const qint64 openings = qint64(m_stockOpenings.size() + m_accountOpenings.size());
+        qint64 earlier = 0;
+        for (const auto& [day, count] : m_target.movementsByDay)
+            if (!m_outcome.date || day < *m_outcome.date)
+                earlier += count;
+        if (earlier > openings)
+            m_outcome.earlierMovements = earlier;
+        const auto holdsAmount = [](const std::vector<MasterRow>& rows) {
+            return std::any_of(rows.begin(), rows.end(),
+                               [](const MasterRow& row) { return row.amount != 0; });
+        };
+        m_outcome.withoutOpenings =
+            openings == 0 && (holdsAmount(m_source.cards) || holdsAmount(m_source.accounts));
+    }
+
     QString textAt(const std::vector<FieldValue>& values, const QStringList& columns,
                    const char* column) const
     {
@@ -549,21 +576,53 @@ private:
         return at >= 0 && at < qsizetype(values.size()) ? text(values[std::size_t(at)]) : QString();
     }
 
+    // The listing is what the target opened: its opening entries of the
+    // date and the carried rows they belong to, whatever the source says
+    // now (the differences say where the two part). The source's stock value
+    // stands beside it in the summary.
     void list()
     {
         Listing& listing = m_outcome.listing;
-        listing.cards.reserve(m_source.cards.size());
-        for (const MasterRow& card : m_source.cards) {
-            const std::vector<FieldValue> values = unpackValues(card.copied);
-            CardLine line{codeText(card),
-                          textAt(values, cardColumns(), "STOK_ADI"),
-                          textAt(values, cardColumns(), "GRUBU"),
-                          textAt(values, cardColumns(), "BIRIM"),
-                          card.amount,
-                          card.price};
-            listing.unitQuantities[line.unit].source.add(card.amount);
+        for (const MasterRow& card : m_source.cards)
             if (card.price)
-                listing.sourceValue.add(card.amount * *card.price);
+                listing.sourceValue.add(lineValue(card.amount, *card.price));
+
+        // Target rows by key, and the source row each carried one came from.
+        const auto byKey = [](const std::vector<MasterRow>& rows) {
+            QHash<qint64, int> index;
+            for (int at = 0; at < int(rows.size()); ++at)
+                index.insert(rows[std::size_t(at)].key, at);
+            return index;
+        };
+        const QHash<qint64, int> targetCard = byKey(m_target.cards);
+        const QHash<qint64, int> targetAccount = byKey(m_target.accounts);
+        QHash<int, int> sourceOfCard;
+        for (const Pair& pair : m_cardPairs)
+            sourceOfCard.insert(pair.target, pair.source);
+
+        listing.cards.reserve(m_stockOpenings.size());
+        for (const Entry& entry : m_stockOpenings) {
+            CardLine line;
+            line.quantity = numberOf(entry.in);
+            if (std::holds_alternative<double>(entry.price) || std::holds_alternative<qint32>(entry.price))
+                line.price = numberOf(entry.price);
+            const auto found = targetCard.constFind(entry.owner.value_or(0));
+            if (found != targetCard.cend()) {
+                const MasterRow& card = m_target.cards[std::size_t(*found)];
+                const std::vector<FieldValue> values = unpackValues(card.copied);
+                line.code = codeText(card);
+                line.name = textAt(values, cardColumns(), "STOK_ADI");
+                line.group = textAt(values, cardColumns(), "GRUBU");
+                line.unit = textAt(values, cardColumns(), "BIRIM");
+                if (const auto source = sourceOfCard.constFind(*found); source != sourceOfCard.cend())
+                    line.basis = m_source.cards[std::size_t(*source)].basis;
+            } else {
+                line.code =
+                    QStringLiteral("STOK_ID %1").arg(entry.owner ? QString::number(*entry.owner) : QString());
+                line.name = QStringLiteral("(hedefte kartı yok)");
+            }
+            if (line.price)
+                listing.targetValue.add(lineValue(line.quantity, *line.price));
             listing.cards.push_back(std::move(line));
         }
         // Turkish order, as the accountant's own lists run: Ş after S, not after Z.
@@ -575,25 +634,31 @@ private:
                              return byGroup != 0 ? byGroup < 0 : collator.compare(a.code, b.code) < 0;
                          });
 
-        listing.accounts.reserve(m_source.accounts.size());
-        for (const MasterRow& account : m_source.accounts) {
-            const carryover::OpeningBalance opening = carryover::openingBalance(account.amount);
-            listing.accounts.push_back({codeText(account),
-                                        textAt(unpackValues(account.copied), accountColumns(), "CARI_ADI"),
-                                        opening.debit, opening.credit});
+        listing.accounts.reserve(m_accountOpenings.size());
+        for (const Entry& entry : m_accountOpenings) {
+            AccountLine line;
+            const auto amount = [](const FieldValue& value) {
+                return std::holds_alternative<double>(value) || std::holds_alternative<qint32>(value)
+                           ? std::optional<double>(numberOf(value))
+                           : std::nullopt;
+            };
+            line.debit = amount(entry.in);
+            line.credit = amount(entry.out);
+            const auto found = targetAccount.constFind(entry.owner.value_or(0));
+            if (found != targetAccount.cend()) {
+                const MasterRow& account = m_target.accounts[std::size_t(*found)];
+                line.code = codeText(account);
+                line.name = textAt(unpackValues(account.copied), accountColumns(), "CARI_ADI");
+            } else {
+                line.code =
+                    QStringLiteral("CARI_ID %1").arg(entry.owner ? QString::number(*entry.owner) : QString());
+                line.name = QStringLiteral("(hedefte hesabı yok)");
+            }
+            listing.accounts.push_back(std::move(line));
         }
         std::stable_sort(
             listing.accounts.begin(), listing.accounts.end(),
             [&](const AccountLine& a, const AccountLine& b) { return collator.compare(a.code, b.code) < 0; });
-
-        QHash<qint64, QString> unitOfKey;
-        for (const MasterRow& card : m_target.cards)
-            unitOfKey.insert(card.key, textAt(unpackValues(card.copied), cardColumns(), "BIRIM"));
-        for (const Entry& entry : m_stockOpenings) {
-            const double quantity = numberOf(entry.in);
-            listing.targetValue.add(quantity * numberOf(entry.price));
-            listing.unitQuantities[unitOfKey.value(entry.owner.value_or(0))].target.add(quantity);
-        }
         listing.leftBehind = m_source.leftBehind;
     }
 

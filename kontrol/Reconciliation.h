@@ -33,10 +33,6 @@ struct EntryCounts {
     qint64 written = 0;  // the source's rows a carry-over writes one for (a zero balance too)
 };
 
-// Millionths of an amount: 128 bits hold every sum of amounts below 10^30
-// exactly, far beyond what a NUMERIC column holds.
-using Millionths = __int128;
-
 // A sum of amounts kept to the millionth in an integer: the order in which
 // rows are added changes nothing, and two sums are equal only when their
 // amounts are, to the millionth (2707500 is not 2707500,001). A DOUBLE
@@ -53,6 +49,15 @@ public:
             return;
         }
         addMillionths(Millionths(std::round(amount * 1e6)));
+    }
+    // An amount already in millionths (a line's value rounded to the
+    // kuruş); none is one too large to have been worked out.
+    void add(std::optional<Millionths> amount)
+    {
+        if (amount)
+            addMillionths(*amount);
+        else
+            m_exact = false;
     }
     bool exact() const { return m_exact; }
     double value() const { return double(m_millionths) / 1e6; }
@@ -94,6 +99,13 @@ struct Totals {
     ExactSum sourceDebit, sourceCredit, targetDebit, targetCredit;
     // A total differs while rows of its kind differ too, which explain it.
     bool stockExplained = false, balanceExplained = false;
+    // The stock per unit (the cards' BIRIM): kilograms and pieces are never
+    // added together. The source's, the part expected to open and the target's
+    // opening entries' quantities.
+    struct UnitStock {
+        ExactSum source, expected, target;
+    };
+    std::map<QString, UnitStock> stockByUnit;
 
     bool stockTotalsEqual() const { return expectedStock.equals(targetStock); }
     ExactSum sourceBalance() const { return sourceDebit - sourceCredit; }
@@ -102,7 +114,8 @@ struct Totals {
 };
 
 // What was opened, as an accountant files it: every carried card and
-// account, the rows left behind, the stock's value and its quantities per unit.
+// account, the rows left behind and the stock's value, the sum of the
+// lines' values as they are printed (each rounded to the kuruş).
 struct Listing {
     std::vector<CardLine> cards;        // by group, then code
     std::vector<AccountLine> accounts;  // by code
@@ -110,10 +123,6 @@ struct Listing {
     // The source's active cards' stock at their opening prices, against the
     // target's opening stock entries' quantities at their prices.
     ExactSum sourceValue, targetValue;
-    struct Quantities {
-        ExactSum source, target;
-    };
-    std::map<QString, Quantities> unitQuantities;  // by the cards' BIRIM
 };
 
 struct Outcome {
@@ -124,6 +133,15 @@ struct Outcome {
     StockEntries stockEntries = StockEntries::None;
     OptionsOrigin optionsOrigin = OptionsOrigin::Given;
     Listing listing;
+    // Signs that the target is no carry-over of the source (the two files
+    // swapped, say), whatever the rows say: its movements dated before the
+    // carry-over date (every one where no date is known) where they
+    // outnumber the date's opening entries; no opening entry at all while
+    // the source holds stock or balances.
+    qint64 earlierMovements = 0;
+    bool withoutOpenings = false;
+
+    bool matches() const { return differences.empty() && earlierMovements == 0 && !withoutOpenings; }
 };
 
 struct CheckSettings {

@@ -3,6 +3,8 @@
 #include "kontrol/Figures.h"
 #include "kontrol/KontrolError.h"
 #include "kontrol/PackedValues.h"
+#include "kontrol/ReportTexts.h"
+#include "kontrol/Summary.h"
 #include "kontrol/VisibleText.h"
 
 #include "data/values/FileFaults.h"
@@ -159,12 +161,13 @@ void writeSums(QTextStream& out, const Totals& totals)
     };
     out << label(QString()) << cell(QStringLiteral("Kaynak"), 22) << cell(QStringLiteral("Hedef"), 22)
         << '\n';
-    // The source's stock is the source's alone: the target holds no stock,
-    // only the entries that open it.
-    sum(QStringLiteral("Stok miktarı toplamı"), quantityText(totals.sourceStock), QString());
-    sum(QStringLiteral("Beklenen stok açılış miktarı"), quantityText(totals.expectedStock),
-        quantityText(totals.targetStock),
-        totalVerdict(totals.expectedStock, totals.targetStock, totals.stockExplained));
+    // Per unit, never kilograms and pieces together. The source's stock is
+    // the source's alone: the target holds no stock, only the entries that open it.
+    for (const auto& [unit, stock] : totals.stockByUnit) {
+        sum(unitLabel(QStringLiteral("Stok miktarı"), unit), quantityText(stock.source), QString());
+        sum(unitLabel(QStringLiteral("Beklenen stok açılış miktarı"), unit), quantityText(stock.expected),
+            quantityText(stock.target), totalVerdict(stock.expected, stock.target, totals.stockExplained));
+    }
     sum(QStringLiteral("Borç bakiyeleri toplamı"), amountText(totals.sourceDebit),
         amountText(totals.targetDebit));
     sum(QStringLiteral("Alacak bakiyeleri toplamı"), amountText(totals.sourceCredit),
@@ -208,7 +211,7 @@ void writeDifferences(QTextStream& out, const Outcome& outcome, int limit, bool 
 {
     const qsizetype count = qsizetype(outcome.differences.size());
     if (count == 0) {
-        out << "\nSonuç: hedef kaynakla uyumlu.\n";
+        out << "\nSonuç: " << resultText(outcome) << ".\n";
         return;
     }
     out << '\n';
@@ -219,7 +222,7 @@ void writeDifferences(QTextStream& out, const Outcome& outcome, int limit, bool 
             << (csvWritten ? QStringLiteral(" (tümü CSV dosyasında)")
                            : QStringLiteral(" (tümü için --csv DOSYA)"))
             << '\n';
-    out << "\nSonuç: " << count << " fark bulundu.\n";
+    out << "\nSonuç: " << resultText(outcome) << ".\n";
 }
 
 void writeCsv(const QString& path, const Outcome& outcome)

@@ -151,7 +151,8 @@ private:
 // on the right "Sayfa n / N".
 struct Footer {
     QString company;
-    QString rest;  // " · Devir Raporu · 2026 – 2027"
+    QString rest;   // " · Devir Raporu · 2026 – 2027"
+    QString draft;  // above the foot of every page of a draft, else empty
 };
 
 // The report laid out page by page. Run once without a painter to count the
@@ -251,17 +252,28 @@ public:
     }
 
     // Who prepared the report, who checked it and who approved it sign
-    // here, the block whole on one page.
-    void signatures()
+    // here, the block whole on one page; a draft's block says why it is
+    // not to be signed yet, on each line.
+    void signatures(const QString& warning)
     {
         m_y += kLine;
-        ensure(2 * kLine + 3 * kSignatureRow);
+        const QStringList warningLines =
+            warning.isEmpty() ? QStringList() : wrapped(warning, m_bold, m_width);
+        ensure(qreal(warningLines.size()) * kLine + 2 * kLine + 3 * kSignatureRow);
+        for (const QString& line : warningLines) {
+            draw(m_bold, QRectF(0, m_y, m_width, kLine), Align::Left, line);
+            m_y += kLine;
+        }
         m_columns = {{0.22}, {0.34}, {0.18}, {0.26}};
         m_titles = signatureColumns();
         paintHeader();
         for (const QString& role : signatureRoles()) {
             draw(m_bold, QRectF(kPad / 2, m_y, m_width * m_columns[0].share, kSignatureRow), Align::Left,
                  role);
+            if (!warning.isEmpty())
+                draw(m_body,
+                     QRectF(m_width * m_columns[0].share, m_y, m_width * m_columns[1].share, kSignatureRow),
+                     Align::Left, QStringLiteral("İmzalanmaz: farklar giderilmedi"));
             m_y += kSignatureRow;
             rule(Qt::gray, m_y);
         }
@@ -317,6 +329,13 @@ private:
                 m_footer.rest;
         }
         const QRectF line(0, m_pageHeight - kLine, m_width, kLine);
+        if (!m_footer.draft.isEmpty()) {
+            // Centred on the free line between the body and the foot.
+            const QRectF above(0, m_pageHeight - 2 * kLine, m_width, kLine);
+            const qreal width = QFontMetricsF(m_heading, &m_writer).horizontalAdvance(m_footer.draft);
+            draw(m_heading, QRectF((m_width - width) / 2, above.top(), width + 1, kLine), Align::Left,
+                 m_footer.draft);
+        }
         draw(m_body, line, Align::Left, *m_footerLeft);
         draw(m_body, line, Align::Right, QStringLiteral("Sayfa %1 / %2").arg(m_page).arg(m_total));
     }
@@ -504,6 +523,8 @@ void paintHead(Pages& pages, const ReportHead& head, const Outcome& outcome, boo
     pages.title(reportTitle());
     for (const HeadLine& line : headLines(head, outcome))
         pages.field(line.label, line.value);
+    for (const HeadLine& line : listingHeadLines(outcome))
+        pages.field(line.label, line.value);
     pages.field(QStringLiteral("Aktarılmayan pasif kayıtlar"), inactiveText(totals));
     pages.field(QStringLiteral("Hedefte kaynakta olmayan kayıtlar"),
                 QStringLiteral("%1 grup, %2 stok kartı, %3 cari hesap")
@@ -523,58 +544,90 @@ void paintSummary(Pages& pages, const Outcome& outcome)
     pages.heading(QStringLiteral("Özet"));
     pages.table(columns,
                 {QString(), QStringLiteral("Kaynak"), QStringLiteral("Hedef"), QStringLiteral("Fark")});
-    // Quantities of different units are never added: they come per unit below.
-    const QString mixedStock = QStringLiteral("Stok miktarı toplamı");
-    const QString expectedStock = QStringLiteral("Beklenen stok açılış miktarı");
+    // Quantities come per unit; the stock's value follows them.
+    const QString firstBalance = QStringLiteral("Borç bakiyeleri toplamı");
     for (const SummaryLine& line : summaryLines(outcome.totals, reportLocale())) {
-        if (line.label == mixedStock)
-            continue;
-        pages.row({line.label, line.source, line.target, line.difference},
-                  line.differs ? RowStyle::Subtotal : RowStyle::Plain);
-        if (line.label == expectedStock) {
+        if (line.label == firstBalance) {
             const Listing& listing = outcome.listing;
             pages.row({QStringLiteral("Stok değeri (miktar × açılış fiyatı)"), amount(listing.sourceValue),
                        amount(listing.targetValue), amount(listing.targetValue - listing.sourceValue)});
         }
+        pages.row({line.label, line.source, line.target, line.difference},
+                  line.differs ? RowStyle::Subtotal : RowStyle::Plain);
     }
-    pages.endTable();
-
-    pages.heading(QStringLiteral("Birimlere göre stok miktarları"));
-    pages.table(columns, unitColumns());
-    for (const auto& [unit, quantities] : outcome.listing.unitQuantities)
-        pages.row({unitName(unit), quantity(quantities.source), quantity(quantities.target),
-                   quantity(quantities.target - quantities.source)});
     pages.endTable();
 }
 
-void paintCards(Pages& pages, const Listing& listing)
+// A card's line, its value (rounded to the kuruş, as printed) added to each sum.
+QStringList cardCells(const CardLine& card, std::initializer_list<ExactSum*> sums)
 {
-    pages.heading(QStringLiteral("Stok açılış listesi"));
-    pages.table(
-        {{0.13}, {0.27}, {0.15}, {0.07}, {0.11, Align::Right}, {0.12, Align::Right}, {0.15, Align::Right}},
-        stockListingColumns());
-    ExactSum total;
-    for (std::size_t at = 0; at < listing.cards.size();) {
-        const QString& group = listing.cards[at].group;
-        ExactSum groupValue;
-        for (; at < listing.cards.size() && listing.cards[at].group == group; ++at) {
-            const CardLine& card = listing.cards[at];
-            QString price, value;
-            if (card.price) {
-                price = amount(*card.price);
-                value = amount(card.quantity * *card.price);
-                groupValue.add(card.quantity * *card.price);
-                total.add(card.quantity * *card.price);
-            }
-            pages.row({card.code, card.name, card.group, card.unit, quantity(card.quantity), price, value});
-        }
-        pages.row({QString(), QStringLiteral("Ara toplam"), group, QString(), QString(), QString(),
-                   amount(groupValue)},
-                  RowStyle::Subtotal);
+    QString price, value;
+    if (card.price) {
+        price = priceText(*card.price, reportLocale());
+        value = lineValueText(card.quantity, *card.price, reportLocale());
+        for (ExactSum* sum : sums)
+            sum->add(lineValue(card.quantity, *card.price));
     }
-    pages.row({QString(), QStringLiteral("Genel toplam"), QString(), QString(), QString(), QString(),
-               amount(total)},
-              RowStyle::Total);
+    return {card.code, card.name, card.group, card.unit, priceBasisText(card.basis), quantity(card.quantity),
+            price,     value};
+}
+
+const std::vector<Column>& cardColumns()
+{
+    static const std::vector<Column> columns = {{0.11},
+                                                {0.24},
+                                                {0.13},
+                                                {0.06},
+                                                {0.10},
+                                                {0.10, Align::Right},
+                                                {0.11, Align::Right},
+                                                {0.15, Align::Right}};
+    return columns;
+}
+
+QStringList totalCells(const QString& label, const QString& group, const ExactSum& sum)
+{
+    return {QString(), label, group, QString(), QString(), QString(), QString(), amount(sum)};
+}
+
+// Every subtotal and total is the sum of the values printed above it, so
+// the listing foots by hand to the kuruş. Cards with negative stock come
+// apart, and the total is given without them and with them.
+void paintCards(Pages& pages, const Outcome& outcome)
+{
+    const Listing& listing = outcome.listing;
+    if (const std::optional<QString> missing = noOpeningStockText(outcome)) {
+        pages.heading(QStringLiteral("Stok açılış listesi"));
+        pages.note(*missing + QLatin1Char('.'), true);
+        return;
+    }
+    std::vector<const CardLine*> opened, negative;
+    for (const CardLine& card : listing.cards)
+        (hasNegativeStock(card) ? negative : opened).push_back(&card);
+    pages.heading(QStringLiteral("Stok açılış listesi"));
+    pages.table(cardColumns(), stockListingColumns());
+    ExactSum total, withoutNegative;
+    for (std::size_t at = 0; at < opened.size();) {
+        const QString& group = opened[at]->group;
+        ExactSum groupValue;
+        for (; at < opened.size() && opened[at]->group == group; ++at)
+            pages.row(cardCells(*opened[at], {&groupValue, &withoutNegative, &total}));
+        pages.row(totalCells(QStringLiteral("Ara toplam"), group, groupValue), RowStyle::Subtotal);
+    }
+    if (!negative.empty()) {
+        pages.row(totalCells(QStringLiteral("Eksi stoklar hariç toplam"), QString(), withoutNegative),
+                  RowStyle::Total);
+        pages.endTable();
+        pages.heading(QStringLiteral("Eksi stoklu kartlar"));
+        pages.table(cardColumns(), stockListingColumns());
+        ExactSum negativeValue;
+        for (const CardLine* card : negative)
+            pages.row(cardCells(*card, {&negativeValue, &total}));
+        pages.row(
+            totalCells(QStringLiteral("Ara toplam"), QStringLiteral("Eksi stoklu kartlar"), negativeValue),
+            RowStyle::Subtotal);
+    }
+    pages.row(totalCells(QStringLiteral("Genel toplam"), QString(), total), RowStyle::Total);
     pages.endTable();
 }
 
@@ -599,7 +652,9 @@ void paintDifferences(Pages& pages, const Outcome& outcome)
 {
     pages.heading(QStringLiteral("Farklar"));
     if (outcome.differences.empty()) {
-        pages.note(QStringLiteral("Fark yok: hedef kaynakla uyumlu."));
+        // No differing row; the target may still be no carry-over, as the head's result says.
+        pages.note(outcome.matches() ? QStringLiteral("Fark yok: hedef kaynakla uyumlu.")
+                                     : QStringLiteral("Satır farkı yok; sonuç başta yazılıdır."));
         return;
     }
     pages.table(
@@ -662,10 +717,22 @@ void paintLeftBehind(Pages& pages, const Listing& listing)
         pages.note(QStringLiteral("Pasif kayıt yok."));
         return;
     }
-    pages.table({{0.16}, {0.16}, {0.48}, {0.20, Align::Right}}, leftBehindColumns());
-    for (const LeftBehindLine& row : listing.leftBehind)
+    pages.table({{0.13}, {0.13}, {0.32}, {0.14, Align::Right}, {0.12, Align::Right}, {0.16, Align::Right}},
+                leftBehindColumns());
+    for (const LeftBehindLine& row : listing.leftBehind) {
+        const bool card = row.area == Area::Cards;
+        const std::optional<Millionths> value = leftBehindValue(row);
         pages.row({leftBehindKind(row.area), row.code, row.name,
-                   row.area == Area::Cards ? quantity(row.amount) : amount(row.amount)});
+                   card ? quantity(row.amount) : amount(row.amount),
+                   card && row.price ? priceText(*row.price, reportLocale()) : QString(),
+                   (card && !row.price) ? QString()
+                   : value              ? millionthsText(*value, 2, true, reportLocale())
+                                        : tooLargeText()});
+    }
+    // What the new year does not open, in money.
+    pages.row({QString(), QString(), QStringLiteral("Toplam"), QString(), QString(),
+               amount(leftBehindTotals(listing).all)},
+              RowStyle::Total);
     pages.endTable();
 }
 
@@ -673,11 +740,11 @@ void paintReport(Pages& pages, const ReportHead& head, const Outcome& outcome, b
 {
     paintHead(pages, head, outcome, pendingUnseen);
     paintSummary(pages, outcome);
-    paintCards(pages, outcome.listing);
+    paintCards(pages, outcome);
     paintAccounts(pages, outcome.listing);
     paintDifferences(pages, outcome);
     paintLeftBehind(pages, outcome.listing);
-    pages.signatures();
+    pages.signatures(isDraft(outcome) ? signatureWarning(outcome) : QString());
     pages.finish();
 }
 
@@ -696,7 +763,8 @@ void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& 
         writer.setTitle(QStringLiteral("%1 – %2").arg(reportTitle(), visibleText(head.company)));
         writer.setCreator(QStringLiteral("Korvat Devir"));
         const Footer footer{head.company,
-                            QStringLiteral(" · %1 · %2").arg(reportTitle(), periodText(outcome))};
+                            QStringLiteral(" · %1 · %2").arg(reportTitle(), periodText(outcome)),
+                            isDraft(outcome) ? draftText() : QString()};
         Pages counting(writer, nullptr, 0, footer);
         paintReport(counting, head, outcome, pendingUnseen);
         QPainter painter(&writer);

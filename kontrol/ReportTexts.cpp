@@ -1,10 +1,12 @@
 #include "kontrol/ReportTexts.h"
 
+#include "kontrol/Figures.h"
 #include "kontrol/Options.h"
 #include "kontrol/Report.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 namespace korvat::kontrol {
 
@@ -100,9 +102,111 @@ std::vector<DifferenceGroup> differencesByKind(const std::vector<Difference>& di
 
 QStringList stockListingColumns()
 {
-    return {QStringLiteral("Stok kodu"), QStringLiteral("Stok adı"), QStringLiteral("Grup"),
-            QStringLiteral("Birim"),     QStringLiteral("Miktar"),   QStringLiteral("Açılış fiyatı"),
-            QStringLiteral("Değer")};
+    return {QStringLiteral("Stok kodu"),     QStringLiteral("Stok adı"),      QStringLiteral("Grup"),
+            QStringLiteral("Birim"),         QStringLiteral("Fiyat kaynağı"), QStringLiteral("Miktar"),
+            QStringLiteral("Açılış fiyatı"), QStringLiteral("Değer")};
+}
+
+QString priceBasisText(PriceBasis basis)
+{
+    switch (basis) {
+    case PriceBasis::LastPurchase: return QStringLiteral("Son alış");
+    case PriceBasis::Purchase: return QStringLiteral("Alış fiyatı");
+    case PriceBasis::Cost: return QStringLiteral("Maliyet");
+    case PriceBasis::None: break;
+    }
+    return QStringLiteral("Fiyat yok");
+}
+
+bool isDraft(const Outcome& outcome)
+{
+    return !outcome.matches();
+}
+
+QString draftText()
+{
+    return QStringLiteral("TASLAK — farklar giderilmedi");
+}
+
+QString signatureWarning(const Outcome& outcome)
+{
+    return QStringLiteral("İmzalamayın: %1. Farklar giderilip rapor yeniden alınmadan bu rapor imzalanmaz.")
+        .arg(resultText(outcome));
+}
+
+std::optional<QString> noOpeningStockText(const Outcome& outcome)
+{
+    const auto& units = outcome.totals.stockByUnit;
+    const bool sourceHoldsStock = std::any_of(units.begin(), units.end(), [](const auto& unit) {
+        return !unit.second.source.exact() || unit.second.source.millionths() != 0;
+    });
+    if (!outcome.listing.cards.empty() || !sourceHoldsStock)
+        return std::nullopt;
+    return QStringLiteral("Açılış stoğu aktarılmadı: kaynakta %1 TL stok var")
+        .arg(amountText(outcome.listing.sourceValue, reportLocale()));
+}
+
+std::vector<HeadLine> listingHeadLines(const Outcome& outcome)
+{
+    std::vector<HeadLine> lines;
+    if (isDraft(outcome))
+        lines.push_back({QStringLiteral("Durum"), draftText(), std::nullopt});
+    if (!outcome.differences.empty())
+        lines.push_back({QStringLiteral("Farklar"),
+                         QStringLiteral("Hedef kaynaktan %1 yerde ayrılıyor. Açılış listeleri hedefin açılış "
+                                        "hareketlerini gösterir; farklar \"Farklar\" bölümünde (Excel'de "
+                                        "\"Farklar\" sayfasında) tek tek listelenir.")
+                             .arg(reportLocale().toString(qint64(outcome.differences.size()))),
+                         std::nullopt});
+    if (const std::optional<QString> missing = noOpeningStockText(outcome))
+        lines.push_back({QStringLiteral("Açılış stoğu"), *missing, std::nullopt});
+    lines.push_back(
+        {QStringLiteral("Açılış fiyatı"),
+         QStringLiteral("Her kart, son alış fiyatıyla açılır; o sıfır ya da boşsa alış fiyatıyla, o da "
+                        "yoksa maliyetiyle. Hiçbiri yoksa fiyatsız açılır ve değeri yazılmaz. Hangisinin "
+                        "seçildiği listenin \"Fiyat kaynağı\" sütunundadır."),
+         std::nullopt});
+    if (!outcome.listing.leftBehind.empty()) {
+        const LeftBehindTotals left = leftBehindTotals(outcome.listing);
+        const QLocale& locale = reportLocale();
+        lines.push_back({QStringLiteral("Açılmayan pasif kayıtlar"),
+                         QStringLiteral("%1 TL (stok değeri %2 TL, cari bakiyeler %3 TL): yeni yıl bunları "
+                                        "açmaz; tek tek \"Aktarılmayan pasif kayıtlar\" bölümündedir.")
+                             .arg(amountText(left.all, locale), amountText(left.stock, locale),
+                                  amountText(left.balances, locale)),
+                         std::nullopt});
+    }
+    if (outcome.stockEntries == StockEntries::PositiveOnly)
+        lines.push_back({QStringLiteral("Eksi stoklar"),
+                         QStringLiteral("Eksi stoklar açılmadı: yalnız pozitif stoklu kartlara açılış "
+                                        "hareketi yazıldı."),
+                         std::nullopt});
+    return lines;
+}
+
+std::optional<Millionths> leftBehindValue(const LeftBehindLine& line)
+{
+    if (line.area == Area::Cards)
+        return line.price ? lineValue(line.amount, *line.price) : std::optional<Millionths>(0);
+    ExactSum balance;
+    balance.add(line.amount);
+    return balance.exact() ? std::optional<Millionths>(balance.millionths()) : std::nullopt;
+}
+
+LeftBehindTotals leftBehindTotals(const Listing& listing)
+{
+    LeftBehindTotals totals;
+    for (const LeftBehindLine& line : listing.leftBehind) {
+        const std::optional<Millionths> value = leftBehindValue(line);
+        (line.area == Area::Cards ? totals.stock : totals.balances).add(value);
+        totals.all.add(value);
+    }
+    return totals;
+}
+
+bool hasNegativeStock(const CardLine& card)
+{
+    return card.quantity < 0;
 }
 
 QStringList accountListingColumns()
@@ -120,19 +224,12 @@ QStringList differenceColumns()
 
 QStringList leftBehindColumns()
 {
-    return {QStringLiteral("Tür"), QStringLiteral("Kod"), QStringLiteral("Ad"),
-            QStringLiteral("Stok miktarı / bakiye")};
-}
-
-QStringList unitColumns()
-{
-    return {QStringLiteral("Birim"), QStringLiteral("Kaynak stok miktarı"),
-            QStringLiteral("Hedef açılış miktarı"), QStringLiteral("Fark")};
-}
-
-QString unitName(const QString& unit)
-{
-    return unit.isEmpty() ? QStringLiteral("(birim yok)") : unit;
+    return {QStringLiteral("Tür"),
+            QStringLiteral("Kod"),
+            QStringLiteral("Ad"),
+            QStringLiteral("Stok miktarı / bakiye"),
+            QStringLiteral("Açılış fiyatı"),
+            QStringLiteral("Değer / tutar")};
 }
 
 QString leftBehindKind(Area area)
@@ -149,8 +246,20 @@ QString inactiveText(const Totals& totals)
 
 QString resultText(const Outcome& outcome)
 {
-    return outcome.differences.empty() ? QStringLiteral("hedef kaynakla uyumlu")
-                                       : QStringLiteral("%1 fark bulundu").arg(outcome.differences.size());
+    if (outcome.matches())
+        return QStringLiteral("hedef kaynakla uyumlu");
+    QStringList found;
+    if (outcome.earlierMovements > 0)
+        found << QStringLiteral("Hedefte devir tarihinden önceki %1 hareket var: kaynak ile hedef yer "
+                                "değiştirmiş olabilir")
+                     .arg(reportLocale().toString(outcome.earlierMovements));
+    if (outcome.withoutOpenings)
+        found << QStringLiteral("Hedefte hiç açılış hareketi yok, kaynakta ise stok ya da bakiye var: "
+                                "aktarım yapılmamış ya da kaynak ile hedef yer değiştirmiş olabilir");
+    if (!outcome.differences.empty())
+        found << QStringLiteral("%1 fark bulundu")
+                     .arg(reportLocale().toString(qint64(outcome.differences.size())));
+    return found.join(QStringLiteral("; "));
 }
 
 QStringList signatureColumns()

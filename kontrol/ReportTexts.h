@@ -42,6 +42,37 @@ struct HeadLine {
 // program's version, when the report was made.
 std::vector<HeadLine> headLines(const ReportHead& head, const Outcome& outcome);
 
+// The head's lines about the listing: whether it is a draft, how many
+// differences remain and where they are listed, a stock that was not
+// opened, which price opened each card, what was left behind, and whether
+// negative stocks were left unopened.
+std::vector<HeadLine> listingHeadLines(const Outcome& outcome);
+
+// A report is a draft, not to be signed, while the target is not found a
+// carry-over of the source: differences remain, an opening entry is missing.
+bool isDraft(const Outcome& outcome);
+QString draftText();  // on every page of a draft
+// What the signature block of a draft says instead of being signed.
+QString signatureWarning(const Outcome& outcome);
+// "Açılış stoğu aktarılmadı: kaynakta 10.403,58 TL stok var" where the
+// target opened no stock and the source holds some; none otherwise.
+std::optional<QString> noOpeningStockText(const Outcome& outcome);
+
+// The price a card opened with, by its column ("Son alış").
+QString priceBasisText(PriceBasis basis);
+// What a card or account left behind is worth: the stock at the price it
+// would have opened with (rounded to the kuruş; a card without a price adds
+// nothing), an account its balance.
+std::optional<Millionths> leftBehindValue(const LeftBehindLine& line);
+// Their sums: what the new year does not open.
+struct LeftBehindTotals {
+    ExactSum stock, balances, all;
+};
+LeftBehindTotals leftBehindTotals(const Listing& listing);
+
+// A card the listing shows apart, under "Eksi stoklu kartlar".
+bool hasNegativeStock(const CardLine& card);
+
 // A difference's field in Turkish ("Stok miktarı" for a card's GIREN).
 QString fieldLabel(Area area, const QString& field);
 // A difference's value as the check wrote it (decimal comma), as a number.
@@ -62,8 +93,6 @@ QStringList stockListingColumns();
 QStringList accountListingColumns();
 QStringList differenceColumns();
 QStringList leftBehindColumns();
-QStringList unitColumns();
-QString unitName(const QString& unit);  // "(birim yok)" for none
 QString leftBehindKind(Area area);
 QString inactiveText(const Totals& totals);
 QString resultText(const Outcome& outcome);

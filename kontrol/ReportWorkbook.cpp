@@ -4,6 +4,7 @@
 #include "kontrol/KontrolError.h"
 #include "kontrol/Options.h"
 #include "kontrol/Report.h"
+#include "kontrol/Summary.h"
 #include "kontrol/VisibleText.h"
 
 #include <QFile>
@@ -21,6 +22,10 @@ namespace {
 constexpr const char* kAmountFormat = "#,##0.00";
 constexpr const char* kQuantityFormat = "#,##0.00#";
 constexpr const char* kCountFormat = "#,##0";
+// A price as stored: two decimals at least, four at most.
+constexpr const char* kPriceFormat = "#,##0.00##";
+// The stock listing's value column.
+constexpr int kCardValueColumn = 7;
 
 struct Formats {
     explicit Formats(lxw_workbook* book)
@@ -45,6 +50,7 @@ struct Formats {
         amount = numeric(kAmountFormat);
         quantity = numeric(kQuantityFormat);
         count = numeric(kCountFormat);
+        price = numeric(kPriceFormat);
         totalAmount = numeric(kAmountFormat, true);
         date = numeric("dd.mm.yyyy");
         dateTime = numeric("dd.mm.yyyy hh:mm");
@@ -56,6 +62,7 @@ struct Formats {
     lxw_format* amount;
     lxw_format* quantity;
     lxw_format* count;
+    lxw_format* price;
     lxw_format* totalAmount;
     lxw_format* date;
     lxw_format* dateTime;
@@ -137,6 +144,13 @@ public:
 
     // A SUBTOTAL of the rows `first` to `last` (0-based) of the column, which
     // a filter keeps right and which a grand total over the rows leaves out.
+    void subtotal(int column, int first, int last, const ExactSum& sum, lxw_format* format)
+    {
+        if (sum.exact())
+            subtotal(column, first, last, sum.value(), format);
+        else
+            text(column, tooLargeText());
+    }
     void subtotal(int column, int first, int last, double value, lxw_format* format)
     {
         const QString range =
@@ -208,6 +222,8 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
     Sheet sheet(book, "Özet");
     const Totals& totals = outcome.totals;
     sheet.text(0, reportTitle(), formats.title);
+    if (isDraft(outcome))
+        sheet.text(2, draftText(), formats.title);
     sheet.next(2);
     const auto field = [&](const QString& label, const QString& value) {
         sheet.text(0, label, formats.bold);
@@ -223,6 +239,8 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
         sheet.dateTime(1, *line.when, line.dateOnly ? formats.date : formats.dateTime);
         sheet.next();
     }
+    for (const HeadLine& line : listingHeadLines(outcome))
+        field(line.label, line.value);
     sheet.next();
 
     const QStringList columns = {QString(), QStringLiteral("Kaynak"), QStringLiteral("Hedef"),
@@ -253,11 +271,14 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
         sheet.text(4, verdict);
         sheet.next();
     };
-    sheet.text(0, QStringLiteral("Stok miktarı toplamı"));
-    sheet.sum(1, totals.sourceStock, formats.quantity);
-    sheet.next();
-    sums(QStringLiteral("Beklenen stok açılış miktarı"), totals.expectedStock, totals.targetStock,
-         formats.quantity, totalVerdict(totals.expectedStock, totals.targetStock, totals.stockExplained));
+    // Kilograms, pieces and litres are never added together.
+    for (const auto& [unit, stock] : totals.stockByUnit) {
+        sheet.text(0, unitLabel(QStringLiteral("Stok miktarı"), unit));
+        sheet.sum(1, stock.source, formats.quantity);
+        sheet.next();
+        sums(unitLabel(QStringLiteral("Beklenen stok açılış miktarı"), unit), stock.expected, stock.target,
+             formats.quantity, totalVerdict(stock.expected, stock.target, totals.stockExplained));
+    }
     sums(QStringLiteral("Stok değeri (miktar × açılış fiyatı)"), outcome.listing.sourceValue,
          outcome.listing.targetValue, formats.amount, QString());
     sums(QStringLiteral("Borç bakiyeleri toplamı"), totals.sourceDebit, totals.targetDebit, formats.amount,
@@ -267,25 +288,16 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
     sums(QStringLiteral("Bakiye toplamı"), totals.sourceBalance(), totals.targetBalance(), formats.amount,
          balanceVerdict(totals));
     sheet.next();
-
-    // Kilograms, pieces and litres are never added together.
-    const QStringList units = unitColumns();
-    for (int column = 0; column < int(units.size()); ++column)
-        sheet.text(column, units[column], formats.header);
-    sheet.next();
-    for (const auto& [unit, quantities] : outcome.listing.unitQuantities) {
-        sheet.text(0, unitName(unit));
-        sheet.sum(1, quantities.source, formats.quantity);
-        sheet.sum(2, quantities.target, formats.quantity);
-        sheet.sum(3, quantities.target - quantities.source, formats.quantity);
-        sheet.next();
-    }
-    sheet.next();
     field(QStringLiteral("Aktarılmayan pasif kayıtlar"), inactiveText(totals));
     field(QStringLiteral("Sonuç"), resultText(outcome));
 
-    // The report is filed signed: who prepared it, who checked it, who approved it.
+    // The report is filed signed: who prepared it, who checked it, who
+    // approved it; a draft says why it is not to be signed yet.
     sheet.next();
+    if (isDraft(outcome)) {
+        sheet.text(0, signatureWarning(outcome), formats.bold);
+        sheet.next();
+    }
     const QStringList signatures = signatureColumns();
     for (int column = 0; column < int(signatures.size()); ++column)
         sheet.text(column, signatures[column], formats.header);
@@ -297,44 +309,86 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
     }
 }
 
-void writeStockSheet(lxw_workbook* book, const Formats& formats, const Listing& listing)
+// A card's row, its value rounded to the kuruş as the PDF prints it and
+// added to each sum; the price as stored.
+void writeCard(Sheet& sheet, const Formats& formats, const CardLine& card,
+               std::initializer_list<ExactSum*> sums)
 {
+    sheet.text(0, card.code);
+    sheet.text(1, card.name);
+    sheet.text(2, card.group);
+    sheet.text(3, card.unit);
+    sheet.text(4, priceBasisText(card.basis));
+    sheet.number(5, card.quantity, formats.quantity);
+    if (card.price) {
+        const std::optional<Millionths> value = lineValue(card.quantity, *card.price);
+        sheet.number(6, *card.price, formats.price);
+        if (value)
+            sheet.number(kCardValueColumn, double(*value) / 1e6, formats.amount);
+        else
+            sheet.text(kCardValueColumn, tooLargeText());
+        for (ExactSum* sum : sums)
+            sum->add(value);
+    }
+    sheet.next();
+}
+
+// Every subtotal and total sums the rows above it as they are written;
+// cards with negative stock come apart, and the total is given without
+// them and with them.
+void writeStockSheet(lxw_workbook* book, const Formats& formats, const Outcome& outcome)
+{
+    const Listing& listing = outcome.listing;
     Sheet sheet(book, "Stok Açılış");
     sheet.header(stockListingColumns(), formats.header);
-    constexpr int valueColumn = 6;
+    if (const std::optional<QString> missing = noOpeningStockText(outcome)) {
+        sheet.text(1, *missing + QLatin1Char('.'), formats.bold);
+        return;
+    }
+    std::vector<const CardLine*> opened, negative;
+    for (const CardLine& card : listing.cards)
+        (hasNegativeStock(card) ? negative : opened).push_back(&card);
     const int firstRow = sheet.row();
-    ExactSum total;
-    for (std::size_t at = 0; at < listing.cards.size();) {
-        const QString& group = listing.cards[at].group;
+    ExactSum total, withoutNegative;
+    for (std::size_t at = 0; at < opened.size();) {
+        const QString& group = opened[at]->group;
         const int groupFirst = sheet.row();
         ExactSum groupValue;
-        for (; at < listing.cards.size() && listing.cards[at].group == group; ++at) {
-            const CardLine& card = listing.cards[at];
-            sheet.text(0, card.code);
-            sheet.text(1, card.name);
-            sheet.text(2, card.group);
-            sheet.text(3, card.unit);
-            sheet.number(4, card.quantity, formats.quantity);
-            if (card.price) {
-                const double value = card.quantity * *card.price;
-                sheet.number(5, *card.price, formats.amount);
-                sheet.number(valueColumn, value, formats.amount);
-                groupValue.add(value);
-                total.add(value);
-            }
-            sheet.next();
-        }
+        for (; at < opened.size() && opened[at]->group == group; ++at)
+            writeCard(sheet, formats, *opened[at], {&groupValue, &withoutNegative, &total});
         sheet.text(1, QStringLiteral("Ara toplam"), formats.bold);
         sheet.text(2, group, formats.bold);
-        sheet.subtotal(valueColumn, groupFirst, sheet.row() - 1, groupValue.value(), formats.totalAmount);
+        sheet.subtotal(kCardValueColumn, groupFirst, sheet.row() - 1, groupValue, formats.totalAmount);
+        sheet.next();
+    }
+    const int openedLast = sheet.row() - 1;
+    if (!negative.empty()) {
+        sheet.text(1, QStringLiteral("Eksi stoklu kartlar"), formats.bold);
+        sheet.next();
+        const int negativeFirst = sheet.row();
+        ExactSum negativeValue;
+        for (const CardLine* card : negative)
+            writeCard(sheet, formats, *card, {&negativeValue, &total});
+        sheet.text(1, QStringLiteral("Ara toplam"), formats.bold);
+        sheet.text(2, QStringLiteral("Eksi stoklu kartlar"), formats.bold);
+        sheet.subtotal(kCardValueColumn, negativeFirst, sheet.row() - 1, negativeValue, formats.totalAmount);
         sheet.next();
     }
     sheet.filterTo(sheet.row() - 1);
+    const int last = sheet.row() - 1;
+    if (!negative.empty()) {
+        sheet.text(1, QStringLiteral("Eksi stoklar hariç toplam"), formats.bold);
+        if (openedLast >= firstRow)
+            sheet.subtotal(kCardValueColumn, firstRow, openedLast, withoutNegative, formats.totalAmount);
+        else
+            sheet.number(kCardValueColumn, 0, formats.totalAmount);
+        sheet.next();
+    }
     sheet.text(1, QStringLiteral("Genel toplam"), formats.bold);
-    if (sheet.row() > firstRow)
-        sheet.subtotal(valueColumn, firstRow, sheet.row() - 1, total.value(), formats.totalAmount);
+    if (last >= firstRow)
+        sheet.subtotal(kCardValueColumn, firstRow, last, total, formats.totalAmount);
     else
-        sheet.number(valueColumn, 0, formats.totalAmount);
+        sheet.number(kCardValueColumn, 0, formats.totalAmount);
 }
 
 void writeAccountSheet(lxw_workbook* book, const Formats& formats, const Listing& listing)
@@ -406,14 +460,32 @@ void writeLeftBehindSheet(lxw_workbook* book, const Formats& formats, const List
 {
     Sheet sheet(book, "Pasif Kayıtlar");
     sheet.header(leftBehindColumns(), formats.header);
+    constexpr int valueColumn = 5;
+    const int firstRow = sheet.row();
     for (const LeftBehindLine& row : listing.leftBehind) {
+        const bool card = row.area == Area::Cards;
         sheet.text(0, leftBehindKind(row.area));
         sheet.text(1, row.code);
         sheet.text(2, row.name);
-        sheet.number(3, row.amount, row.area == Area::Cards ? formats.quantity : formats.amount);
+        sheet.number(3, row.amount, card ? formats.quantity : formats.amount);
+        if (card && row.price)
+            sheet.number(4, *row.price, formats.price);
+        if (const std::optional<Millionths> value = leftBehindValue(row); !card || row.price) {
+            if (value)
+                sheet.number(valueColumn, double(*value) / 1e6, formats.amount);
+            else
+                sheet.text(valueColumn, tooLargeText());
+        }
         sheet.next();
     }
     sheet.filterTo(sheet.row() - 1);
+    // What the new year does not open, in money.
+    sheet.text(2, QStringLiteral("Toplam"), formats.bold);
+    const ExactSum total = leftBehindTotals(listing).all;
+    if (sheet.row() > firstRow)
+        sheet.subtotal(valueColumn, firstRow, sheet.row() - 1, total, formats.totalAmount);
+    else
+        sheet.sum(valueColumn, total, formats.totalAmount);
 }
 
 }  // namespace
@@ -433,7 +505,7 @@ void writeWorkbook(const QString& path, const ReportHead& head, const Outcome& o
     {
         const Formats formats(book);
         writeSummarySheet(book, formats, head, outcome);
-        writeStockSheet(book, formats, outcome.listing);
+        writeStockSheet(book, formats, outcome);
         writeAccountSheet(book, formats, outcome.listing);
         writeDifferenceSheet(book, formats, outcome);
         writeLeftBehindSheet(book, formats, outcome.listing);

@@ -43,10 +43,15 @@ SummaryLine sumLine(const QString& label, const ExactSum& source, const ExactSum
 
 }  // namespace
 
+QString unitLabel(const QString& label, const QString& unit)
+{
+    return QStringLiteral("%1 (%2)").arg(label, unit.isEmpty() ? QStringLiteral("birimsiz") : unit);
+}
+
 std::vector<SummaryLine> summaryLines(const Totals& totals, const QLocale& locale)
 {
     const auto inTarget = [](const RowCounts& counts) { return counts.found + counts.extra; };
-    return {
+    std::vector<SummaryLine> lines = {
         countLine(QStringLiteral("Gruplar"), totals.groups.source, inTarget(totals.groups), locale),
         countLine(QStringLiteral("Stok kartları"), totals.cards.source, inTarget(totals.cards), locale),
         countLine(QStringLiteral("Cari hesaplar"), totals.accounts.source, inTarget(totals.accounts), locale),
@@ -54,16 +59,23 @@ std::vector<SummaryLine> summaryLines(const Totals& totals, const QLocale& local
                   totals.stockEntries.found, locale),
         countLine(QStringLiteral("Cari açılış hareketleri"), totals.accountEntries.written,
                   totals.accountEntries.found, locale),
+    };
+    // Quantities per unit only: kilograms, pieces and litres never add up.
+    for (const auto& [unit, stock] : totals.stockByUnit) {
         // The source's own figure: the target keeps no stock to set against it.
-        {QStringLiteral("Stok miktarı toplamı"), quantityText(totals.sourceStock, locale), QString(),
-         QString(), false},
-        sumLine(QStringLiteral("Beklenen stok açılış miktarı"), totals.expectedStock, totals.targetStock, 3,
-                locale),
+        lines.push_back({unitLabel(QStringLiteral("Stok miktarı"), unit), quantityText(stock.source, locale),
+                         QString(), QString(), false});
+        lines.push_back(sumLine(unitLabel(QStringLiteral("Beklenen stok açılış miktarı"), unit),
+                                stock.expected, stock.target, 3, locale));
+    }
+    const std::vector<SummaryLine> balances = {
         sumLine(QStringLiteral("Borç bakiyeleri toplamı"), totals.sourceDebit, totals.targetDebit, 2, locale),
         sumLine(QStringLiteral("Alacak bakiyeleri toplamı"), totals.sourceCredit, totals.targetCredit, 2,
                 locale),
         sumLine(QStringLiteral("Bakiye toplamı"), totals.sourceBalance(), totals.targetBalance(), 2, locale),
     };
+    lines.insert(lines.end(), balances.begin(), balances.end());
+    return lines;
 }
 
 }  // namespace korvat::kontrol

@@ -19,10 +19,13 @@ struct SummaryLine {
     bool differs = false;
 };
 
+// A quantity's label with its unit: "Stok miktarı (KG)", "(birimsiz)" for none.
+QString unitLabel(const QString& label, const QString& unit);
+
 // Per kind the rows of the source and the target's rows of their codes; the
 // opening entries expected and found on the date; the source's stock, which
 // has no target figure; the stock the options expect the date's stock
-// entries to open with, against theirs; the totals of debit, credit and
+// entries to open with, against theirs (both per unit); the totals of debit, credit and
 // balance.
 std::vector<SummaryLine> summaryLines(const Totals& totals, const QLocale& locale = QLocale());
 

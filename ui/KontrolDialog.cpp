@@ -5,6 +5,7 @@
 #include "kontrol/KontrolError.h"
 #include "kontrol/Report.h"
 #include "kontrol/ReportPdf.h"
+#include "kontrol/ReportTexts.h"
 #include "kontrol/ReportWorkbook.h"
 #include "kontrol/Summary.h"
 #include "ui/DialogService.h"
@@ -114,10 +115,11 @@ void KontrolDialog::showHeading(const CheckRecord& record)
             .arg(outcome.totals.groups.targetOnly)
             .arg(outcome.totals.cards.targetOnly)
             .arg(outcome.totals.accounts.targetOnly),
-        outcome.differences.empty() ? QStringLiteral("Sonuç: hedef kaynakla uyumlu.")
-                                    : QStringLiteral("Sonuç: %1 fark bulundu.")
-                                          .arg(QLocale().toString(qint64(outcome.differences.size()))),
+        QStringLiteral("Sonuç: %1.").arg(korvat::kontrol::resultText(outcome)),
     };
+    // Beside the result: a carry-over that opened no stock while the source holds some.
+    if (const std::optional<QString> missing = korvat::kontrol::noOpeningStockText(outcome))
+        lines << *missing + QLatin1Char('.');
     if (record.pendingUnseen)
         lines << QStringLiteral("Hedefte henüz kaydedilmemiş satırlar var; kontrol onları görmedi.");
     heading->setText(lines.join(QLatin1Char('\n')));

@@ -254,9 +254,9 @@ TEST_F(KontrolTest, theSourceStockTotalIsEveryActiveCardsWhateverTheOptions)
         carryWithoutOptions(carryOver.carried);
         const Outcome outcome = check();
         EXPECT_TRUE(outcome.differences.empty()) << listed(outcome);
-        EXPECT_EQ(line(outcome, u"Stok miktarı toplamı"_s), (QStringList{locale.toString(31), {}, {}}));
+        EXPECT_EQ(line(outcome, u"Stok miktarı (birimsiz)"_s), (QStringList{locale.toString(31), {}, {}}));
         const QString expected = locale.toString(carryOver.expected);
-        EXPECT_EQ(line(outcome, u"Beklenen stok açılış miktarı"_s),
+        EXPECT_EQ(line(outcome, u"Beklenen stok açılış miktarı (birimsiz)"_s),
                   (QStringList{expected, expected, u"0"_s}));
     }
 }
@@ -358,10 +358,10 @@ TEST_F(KontrolTest, aStockOfAQuadrillionIsAddedExactlyAndCalledEqual)
     EXPECT_TRUE(outcome.differences.empty()) << listed(outcome);
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     for (const korvat::kontrol::SummaryLine& line : korvat::kontrol::summaryLines(outcome.totals, turkish)) {
-        if (line.label == u"Stok miktarı toplamı"_s) {
+        if (line.label == u"Stok miktarı (birimsiz)"_s) {
             EXPECT_EQ(line.source, u"1.000.000.000.000.021"_s);
         }
-        if (line.label == u"Beklenen stok açılış miktarı"_s) {
+        if (line.label == u"Beklenen stok açılış miktarı (birimsiz)"_s) {
             EXPECT_EQ(line.source, u"1.000.000.000.000.021"_s);
             EXPECT_EQ(line.difference, u"0"_s);
         }

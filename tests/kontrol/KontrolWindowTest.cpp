@@ -28,6 +28,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
+#include <cmath>
 
 #include <sys/stat.h>
 
@@ -130,7 +131,7 @@ private slots:
         check([](KontrolDialog& dialog) {
             QCOMPARE(cell(dialog.summary, u"Stok kartları"_s, 0), u"4"_s);
             QCOMPARE(cell(dialog.summary, u"Stok kartları"_s, 2), u"-4"_s);
-            QCOMPARE(cell(dialog.summary, u"Stok miktarı toplamı"_s, 0), QLocale().toString(31));
+            QCOMPARE(cell(dialog.summary, u"Stok miktarı (birimsiz)"_s, 0), QLocale().toString(31));
             QCOMPARE(cell(dialog.summary, u"Bakiye toplamı"_s, 0), QLocale().toString(65.5, 'f', 2));
             QCOMPARE(dialog.differences->model()->rowCount(), 3 + 4 + 4);
             dialog.filterByKind(u"Eksik stok kartı"_s);
@@ -183,20 +184,27 @@ private slots:
         const QString pdf = h->path(u"r.pdf"_s), workbook = h->path(u"r.xlsx"_s);
         QString out, err;
         QTextStream outStream(&out), errStream(&err);
-        QCOMPARE(korvat::kontrol::runCommandLine({u"--pdf"_s, pdf, u"--xlsx"_s, workbook, h->sourcePath,
-                                                  h->targetPath},
-                                                 outStream, errStream),
-                 int(korvat::kontrol::Matches));
+        QCOMPARE(
+            korvat::kontrol::runCommandLine(
+                {u"--pdf"_s, pdf, u"--xlsx"_s, workbook, h->sourcePath, h->targetPath}, outStream, errStream),
+            int(korvat::kontrol::Matches));
         QVERIFY(korvat::test::pdfText(pdf).contains(u"Stok açılış listesi"_s));
         const QJsonObject facts = korvat::test::workbookFacts(workbook);
         QVERIFY2(!facts.contains(u"error"_s), qPrintable(facts[u"error"_s].toString()));
 
         TestDatabase target = h->attachTarget();
-        const double stockValue = target.scalar(u"select sum(GIREN * FIYAT) from T_STOK_HAREKET"_s).toDouble();
+        // Each entry's value rounded to the kuruş, half away from zero, as the listing prints it.
+        qint64 kurus = 0;
+        for (const QVariantList& entry :
+             target.query(u"select GIREN, FIYAT from T_STOK_HAREKET where FIYAT is not null"_s)) {
+            const qint64 product =
+                std::llround(entry[0].toDouble() * 1000) * std::llround(entry[1].toDouble() * 10000);
+            kurus += (product < 0 ? -1 : 1) * ((std::abs(product) + 50000) / 100000);
+        }
         const QVariantList entries =
             target.query(u"select sum(GIREN), sum(CIKAN) from T_DEKONT_HAREKET"_s).value(0);
-        QVERIFY(stockValue != 0);
-        QCOMPARE(facts[u"stockTotal"_s].toDouble(), stockValue);
+        QVERIFY(kurus != 0);
+        QCOMPARE(std::llround(facts[u"stockTotal"_s].toDouble() * 100), kurus);
         QCOMPARE(facts[u"debit"_s].toDouble(), entries.value(0).toDouble());
         QCOMPARE(facts[u"credit"_s].toDouble(), entries.value(1).toDouble());
     }
@@ -236,6 +244,11 @@ private slots:
         h->window->bindDataSources(*h->dataModule);
         h->window->DateTimePicker1->setDate(QDate::currentDate().addDays(3));
         h->chooseSourceAndTarget();
+        // The source's stock per unit: kilograms and pieces are never added.
+        const QList<QVariantList> stockByUnit =
+            TestDatabase::attach(h->sourcePath)
+                .query(u"select BIRIM, sum(ENVANTER) from T_STOK where AKTIFLIK = 1 group by BIRIM"_s);
+        QCOMPARE(stockByUnit.size(), 2);
         check([&](KontrolDialog& dialog) {
             const korvat::kontrol::CheckRecord& record = dialog.record();
             for (const korvat::kontrol::Difference& d : record.outcome.differences)
@@ -244,7 +257,18 @@ private slots:
             QCOMPARE(record.optionsOrigin, korvat::kontrol::OptionsOrigin::Target);
             QCOMPARE(record.outcome.date, QDate::currentDate());
             // The source's stock is the source's, whatever was carried of it.
-            QCOMPARE(cell(dialog.summary, u"Stok miktarı toplamı"_s, 0), QLocale().toString(300));
+            for (const QVariantList& unit : stockByUnit)
+                QCOMPARE(cell(dialog.summary, u"Stok miktarı (%1)"_s.arg(unit[0].toString()), 0),
+                         QLocale().toString(unit[1].toDouble()));
+            // Beside the result: no stock was opened while the source holds some.
+            const QString noOpeningStock = u"Açılış stoğu aktarılmadı: kaynakta "_s;
+            QVERIFY2(dialog.heading->text().contains(noOpeningStock) == !balances,
+                     qPrintable(dialog.heading->text()));
+            if (!balances)
+                QVERIFY2(dialog.heading->text().contains(QRegularExpression(
+                             u"Sonuç: hedef kaynakla uyumlu\\.\\n%1[\\d.]+,\\d\\d TL stok var\\."_s.arg(
+                                 noOpeningStock))),
+                         qPrintable(dialog.heading->text()));
         });
     }
 

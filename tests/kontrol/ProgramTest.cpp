@@ -208,8 +208,10 @@ TEST(ProgramTest, theWorkbookListsWhatWasOpenedAndItsTotalsTieToTheDatabases)
     EXPECT_DOUBLE_EQ(facts[u"stockTotal"_s].toDouble(), stockValue);
     EXPECT_DOUBLE_EQ(facts[u"cardValues"_s].toDouble(), stockValue);
     EXPECT_EQ(facts[u"stockValue"_s].toArray(), (QJsonArray{stockValue, stockValue}));
-    EXPECT_EQ(facts[u"subtotals"_s].toArray(), (QJsonArray{QJsonArray{u"İçecekler"_s, stockValue + 3 * 60.25},
-                                                           QJsonArray{u"Şarküteri"_s, -3 * 60.25}}));
+    // The negative stock of PY-02 is listed apart.
+    EXPECT_EQ(facts[u"subtotals"_s].toArray(),
+              (QJsonArray{QJsonArray{u"İçecekler"_s, stockValue + 3 * 60.25},
+                          QJsonArray{u"Eksi stoklu kartlar"_s, -3 * 60.25}}));
 
     korvat::test::TestDatabase target = korvat::test::TestDatabase::attach(workspace.targetPath);
     const QVariantList entries = target

@@ -35,11 +35,14 @@ def main(path):
     rows = list(stock.iter_rows(min_row=2, values_only=True))
     cards = [row for row in rows if row[0]]
     facts["cards"] = [[shown(value) for value in row[:3]] for row in cards]
-    facts["cardValues"] = sum(row[6] for row in cards if row[6] is not None)
-    facts["stockTotal"] = total_row(rows)[6]
-    facts["subtotals"] = [[row[2], row[6]] for row in rows if row[1] == "Ara toplam"]
+    facts["cardValues"] = sum(row[7] for row in cards if row[7] is not None)
+    # None where the listing is a sentence: no stock was opened.
+    facts["stockTotal"] = next((row[7] for row in rows if row[1] == "Genel toplam"), None)
+    facts["subtotals"] = [[row[2], row[7]] for row in rows if row[1] == "Ara toplam"]
+    # Every row as it reads: code, name or total's label, group, price basis, price, value.
+    facts["stockRows"] = [[shown(row[0]), shown(row[1]), shown(row[2]), row[4], row[6], row[7]] for row in rows]
     last = stock.max_row
-    facts["stockTotalFormula"] = formulas["Stok Açılış"].cell(row=last, column=7).value
+    facts["stockTotalFormula"] = formulas["Stok Açılış"].cell(row=last, column=8).value
     facts["frozen"] = stock.freeze_panes
     facts["filter"] = stock.auto_filter.ref
 
@@ -57,7 +60,9 @@ def main(path):
     facts["differences"] = [[shown(value) for value in row] for row in book["Farklar"].iter_rows(min_row=2, values_only=True)]
     facts["differenceFormulas"] = [cell.value for row in differences.iter_rows() for cell in row if cell.data_type == "f"]
 
-    facts["numbersAreNumbers"] = all(numeric(row[4]) and (row[5] is None or numeric(row[5])) for row in cards) and all(
+    facts["leftBehind"] = [[shown(value) for value in row] for row in book["Pasif Kayıtlar"].iter_rows(min_row=2, values_only=True)]
+
+    facts["numbersAreNumbers"] = all(numeric(row[5]) and (row[6] is None or numeric(row[6])) for row in cards) and all(
         value is None or numeric(value) for row in accounts if row[0] for value in row[2:4])
     print(json.dumps(facts, ensure_ascii=False))
 
