@@ -151,7 +151,7 @@ private:
 // on the right "Sayfa n / N".
 struct Footer {
     QString company;
-    QString rest;  // " · Devir Raporu · 2026 – 2027"
+    QString rest;  // " · Devir Raporu · 2026 → 2027"
 };
 
 // The report laid out page by page. Run once without a painter to count the
@@ -696,7 +696,7 @@ void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& 
         writer.setTitle(QStringLiteral("%1 – %2").arg(reportTitle(), visibleText(head.company)));
         writer.setCreator(QStringLiteral("Korvat Devir"));
         const Footer footer{head.company,
-                            QStringLiteral(" · %1 · %2").arg(reportTitle(), periodText(outcome))};
+                            QStringLiteral(" · %1 · %2").arg(reportTitle(), periodBrief(outcome))};
         Pages counting(writer, nullptr, 0, footer);
         paintReport(counting, head, outcome, pendingUnseen);
         QPainter painter(&writer);

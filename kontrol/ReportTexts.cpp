@@ -18,17 +18,68 @@ QString reportTitle()
     return QStringLiteral("Devir Raporu");
 }
 
+namespace {
+
+// The year a carry-over date opens: its own, or the next for a year's last day.
+int openedYear(const QDate& date)
+{
+    return date.month() == 12 && date.day() == 31 ? date.year() + 1 : date.year();
+}
+
+bool opensTheYear(const QDate& date)
+{
+    return (date.month() == 1 && date.day() == 1) || (date.month() == 12 && date.day() == 31);
+}
+
+}  // namespace
+
+QString periodText(const std::optional<QDate>& date)
+{
+    if (!date)
+        return QStringLiteral("bilinmiyor (devir tarihi bulunamadı)");
+    const int opened = openedYear(*date);
+    const QString day = date->toString(QStringLiteral("dd.MM.yyyy"));
+    if (opensTheYear(*date))
+        return QStringLiteral("%1 yılından %2 yılına devir, açılış tarihi %3")
+            .arg(opened - 1)
+            .arg(opened)
+            .arg(day);
+    return QStringLiteral("%1 yılı açılışı, devir tarihi %2").arg(opened).arg(day);
+}
+
 QString periodText(const Outcome& outcome)
 {
-    return outcome.date ? QStringLiteral("%1 – %2").arg(outcome.date->year()).arg(outcome.date->year() + 1)
-                        : QStringLiteral("bilinmiyor");
+    return periodText(outcome.date);
+}
+
+QString periodBrief(const Outcome& outcome)
+{
+    if (!outcome.date)
+        return QStringLiteral("dönem bilinmiyor");
+    const int opened = openedYear(*outcome.date);
+    return opensTheYear(*outcome.date) ? QStringLiteral("%1 → %2").arg(opened - 1).arg(opened)
+                                       : QStringLiteral("%1 açılışı").arg(opened);
 }
 
 std::vector<HeadLine> headLines(const ReportHead& head, const Outcome& outcome)
 {
     const std::optional<QDate>& date = outcome.date;
-    return {
-        {QStringLiteral("Firma / mağaza"), head.company, std::nullopt},
+    const CompanyDetails& details = head.details;
+    std::vector<HeadLine> lines = {{QStringLiteral("Firma / mağaza"), head.company, std::nullopt}};
+    // The tax office and number, the address: each only where the settings keep it.
+    QStringList tax;
+    if (!details.taxOffice.isEmpty())
+        tax << details.taxOffice;
+    if (!details.taxNumber.isEmpty())
+        tax << QStringLiteral("VKN %1").arg(details.taxNumber);
+    if (!tax.isEmpty())
+        lines.push_back(
+            {QStringLiteral("Vergi dairesi / VKN"), tax.join(QStringLiteral(" / ")), std::nullopt});
+    if (!details.address.isEmpty())
+        lines.push_back({QStringLiteral("Adres"), details.address, std::nullopt});
+    lines.push_back({QStringLiteral("Para birimi"),
+                     details.currency.isEmpty() ? QStringLiteral("TL") : details.currency, std::nullopt});
+    std::vector<HeadLine> rest = {
         {QStringLiteral("Dönem"), periodText(outcome), std::nullopt},
         {QStringLiteral("Devir tarihi"),
          date ? date->toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("bulunamadı"),
@@ -40,6 +91,8 @@ std::vector<HeadLine> headLines(const ReportHead& head, const Outcome& outcome)
         {QStringLiteral("Program sürümü"), versionText().trimmed(), std::nullopt},
         {QStringLiteral("Rapor tarihi"), head.made.toString(QStringLiteral("dd.MM.yyyy HH:mm")), head.made},
     };
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
 }
 
 QString fieldLabel(Area area, const QString& field)

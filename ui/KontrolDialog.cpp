@@ -1,5 +1,6 @@
 #include "ui/KontrolDialog.h"
 
+#include "data/domain/CompanyDetails.h"
 #include "kontrol/Difference.h"
 #include "kontrol/Kontrol.h"
 #include "kontrol/KontrolError.h"
@@ -13,13 +14,13 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -214,11 +215,14 @@ void KontrolDialog::saveReport()
     const QString path = pdf || chosen->endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
                              ? *chosen
                              : *chosen + QStringLiteral(".xlsx");
-    const std::optional<QString> company = reportCompany();
+    const std::optional<korvat::CompanyDetails> company = reportCompany();
     if (!company)
         return;
-    const korvat::kontrol::ReportHead head{korvat::kontrol::companyName(*company, m_record.target),
-                                           m_record.source, m_record.target, QDateTime::currentDateTime()};
+    korvat::kontrol::ReportHead head;
+    head.company = korvat::kontrol::companyName(company->name, m_record.target);
+    head.source = m_record.source;
+    head.target = m_record.target;
+    head.details = *company;
     runSaving([&] {
         // Korvat_Kontrol's rule: a link is written through, nothing but a file replaced.
         if (pdf)
@@ -230,35 +234,52 @@ void KontrolDialog::saveReport()
     });
 }
 
-std::optional<QString> KontrolDialog::reportCompany()
+std::optional<korvat::CompanyDetails> KontrolDialog::reportCompany()
 {
-    // The program's settings file, where the local server's port is kept too.
-    QSettings settings(QStringLiteral("Korvat"), QStringLiteral("Korvat Devir"));
-    const QString key = QStringLiteral("FirmaAdi");
-    const QString remembered = settings.value(key).toString().trimmed();
-    if (!remembered.isEmpty())
-        return remembered;
+    korvat::CompanyDetails details = korvat::company_settings::read();
+    if (!details.name.isEmpty())
+        return details;
 
     QDialog question(this);
-    question.setWindowTitle(QStringLiteral("Firma adı"));
-    auto edit = new QLineEdit(&question);
-    edit->setObjectName(QStringLiteral("company"));
+    question.setWindowTitle(QStringLiteral("Firma bilgileri"));
+    const auto field = [&question](const char* name, const QString& text) {
+        auto edit = new QLineEdit(text, &question);
+        edit->setObjectName(QLatin1String(name));
+        return edit;
+    };
+    QLineEdit* name = field("company", QString());
+    QLineEdit* taxOffice = field("taxOffice", details.taxOffice);
+    QLineEdit* taxNumber = field("taxNumber", details.taxNumber);
+    QLineEdit* address = field("address", details.address);
+    QLineEdit* currency = field("currency", details.currency);
     auto answers = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &question);
     connect(answers, &QDialogButtonBox::accepted, &question, &QDialog::accept);
     connect(answers, &QDialogButtonBox::rejected, &question, &QDialog::reject);
+    auto form = new QFormLayout;
+    form->addRow(QStringLiteral("Firma / mağaza:"), name);
+    form->addRow(QStringLiteral("Vergi dairesi:"), taxOffice);
+    form->addRow(QStringLiteral("VKN:"), taxNumber);
+    form->addRow(QStringLiteral("Adres:"), address);
+    form->addRow(QStringLiteral("Para birimi:"), currency);
     auto layout = new QVBoxLayout(&question);
-    layout->addWidget(new QLabel(QStringLiteral("Raporda adı geçecek firma ya da mağaza (bir kez sorulur, "
-                                                "programın ayarlarında saklanır):"),
+    layout->addWidget(new QLabel(QStringLiteral("Raporun başında yazılacak firma bilgileri (bir kez sorulur, "
+                                                "programın ayarlarında saklanır; Korvat_Kontrol da okur):"),
                                  &question));
-    layout->addWidget(edit);
+    layout->addLayout(form);
     layout->addWidget(answers);
     m_dialogs.runDialog(question);
     if (question.result() != QDialog::Accepted)
         return std::nullopt;
-    const QString company = edit->text().trimmed();
-    if (!company.isEmpty())
-        settings.setValue(key, company);
-    return company;
+    details.name = name->text().trimmed();
+    details.taxOffice = taxOffice->text().trimmed();
+    details.taxNumber = taxNumber->text().trimmed();
+    details.address = address->text().trimmed();
+    details.currency =
+        currency->text().trimmed().isEmpty() ? QStringLiteral("TL") : currency->text().trimmed();
+    // Kept only with a name: the question comes again until one is given.
+    if (!details.name.isEmpty())
+        korvat::company_settings::write(details);
+    return details;
 }
 
 void KontrolDialog::mendDifferences()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/domain/CompanyDetails.h"
 #include "kontrol/CheckRecord.h"
 
 #include <QDialog>
@@ -53,9 +54,10 @@ private:
     void showDifferences(const korvat::kontrol::Outcome& outcome);
     void saveCsv();
     void saveReport();
-    // The company the workbook names: the one the settings file remembers,
-    // else asked once and remembered; nothing when the question is cancelled.
-    std::optional<QString> reportCompany();
+    // The company the report names, with its tax office, VKN, address and
+    // currency: what the settings file remembers, else asked once and
+    // remembered; nothing when the question is cancelled.
+    std::optional<korvat::CompanyDetails> reportCompany();
     void mendDifferences();
     // Runs a file action, telling its failure in a box.
     void runSaving(const std::function<void()>& action);

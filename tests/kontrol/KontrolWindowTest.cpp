@@ -305,8 +305,9 @@ private slots:
         QCOMPARE(korvat::test::fileContents(windowCsv), korvat::test::fileContents(options.csvPath));
     }
 
-    // The company is asked at the first workbook only and kept in the
-    // program's settings file (here one of the test's own).
+    // The company is asked at the first workbook only, with its tax office,
+    // VKN and address, and kept in the program's settings file (here one of
+    // the test's own), where Korvat_Kontrol reads it too.
     void theWorkbookAsksTheCompanyOnceAndTheSettingsFileRemembersIt()
     {
         const auto restore = ownSettings({});
@@ -317,14 +318,19 @@ private slots:
                   h->dialogs.chooseFile(first);
                   h->dialogs.act([](QDialog& question) {
                       question.findChild<QLineEdit*>(u"company"_s)->setText(u"Öztürk Gıda Şti."_s);
+                      question.findChild<QLineEdit*>(u"taxOffice"_s)->setText(u"Kadıköy"_s);
+                      question.findChild<QLineEdit*>(u"taxNumber"_s)->setText(u"4810012345"_s);
                       question.accept();
                   });
               });
         check([](KontrolDialog& dialog) { dialog.reportButton->click(); },
               [&] { h->dialogs.chooseFile(second); });
         QCOMPARE(h->dialogs.pendingAnswers(), 0);
-        QCOMPARE(QSettings(u"Korvat"_s, u"Korvat Devir"_s).value(u"FirmaAdi"_s).toString(),
-                 u"Öztürk Gıda Şti."_s);
+        const QSettings settings(u"Korvat"_s, u"Korvat Devir"_s);
+        QCOMPARE(settings.value(u"FirmaAdi"_s).toString(), u"Öztürk Gıda Şti."_s);
+        QCOMPARE(settings.value(u"FirmaVergiDairesi"_s).toString(), u"Kadıköy"_s);
+        QCOMPARE(settings.value(u"FirmaVergiNo"_s).toString(), u"4810012345"_s);
+        QCOMPARE(settings.value(u"FirmaParaBirimi"_s).toString(), u"TL"_s);
 
         const QJsonObject facts = korvat::test::workbookFacts(second + u".xlsx"_s);
         QVERIFY2(!facts.contains(u"error"_s), qPrintable(facts[u"error"_s].toString()));
