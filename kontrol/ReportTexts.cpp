@@ -135,6 +135,43 @@ std::optional<double> differenceAmount(const Difference& difference)
     return *target - *source;
 }
 
+DifferenceMeasure differenceMeasure(const Difference& difference)
+{
+    const QString& field = difference.field;
+    if (field == QLatin1String("GIREN") && difference.area == Area::Cards)
+        return DifferenceMeasure::Quantity;
+    for (const char* amountField : {"GIREN", "CIKAN", "BAKIYE", "FIYAT"})
+        if (field == QLatin1String(amountField))
+            return DifferenceMeasure::Amount;
+    return DifferenceMeasure::Text;
+}
+
+std::optional<DifferenceMeasure> differenceSumMeasure(const std::vector<const Difference*>& rows)
+{
+    std::optional<DifferenceMeasure> measure;
+    for (const Difference* difference : rows) {
+        if (!differenceAmount(*difference))
+            continue;
+        const DifferenceMeasure rowMeasure = differenceMeasure(*difference);
+        if (rowMeasure == DifferenceMeasure::Text || (measure && *measure != rowMeasure))
+            return std::nullopt;
+        measure = rowMeasure;
+    }
+    return measure;
+}
+
+QString differenceSumLabel(DifferenceMeasure measure, const QString& currency)
+{
+    return measure == DifferenceMeasure::Quantity
+               ? QStringLiteral("Miktar farkı")
+               : QStringLiteral("Tutar farkı (%1)").arg(currency.isEmpty() ? QStringLiteral("TL") : currency);
+}
+
+QString noDifferenceText()
+{
+    return QStringLiteral("Fark yok: hedef kaynakla uyumlu; kaynakla hedef arasında hiçbir fark bulunmadı.");
+}
+
 std::vector<DifferenceGroup> differencesByKind(const std::vector<Difference>& differences)
 {
     std::vector<DifferenceGroup> groups;
@@ -166,9 +203,13 @@ QStringList accountListingColumns()
 
 QStringList differenceColumns()
 {
-    return {QStringLiteral("Fark türü"),  QStringLiteral("Kod"),           QStringLiteral("Ad"),
-            QStringLiteral("Alan"),       QStringLiteral("Kaynak değeri"), QStringLiteral("Hedef değeri"),
-            QStringLiteral("Fark tutarı")};
+    return {QStringLiteral("Fark türü"),
+            QStringLiteral("Kod"),
+            QStringLiteral("Ad"),
+            QStringLiteral("Alan"),
+            QStringLiteral("Kaynak değeri"),
+            QStringLiteral("Hedef değeri"),
+            QStringLiteral("Fark (hedef − kaynak)")};
 }
 
 QStringList leftBehindColumns()

@@ -58,6 +58,22 @@ std::optional<double> numberIn(const QString& text);
 // The target's value less the source's, where both are numbers.
 std::optional<double> differenceAmount(const Difference& difference);
 
+// What a difference's figures are: a card's stock a quantity, the
+// movements' and balances' figures amounts of money, anything else text.
+enum class DifferenceMeasure {
+    Text,
+    Amount,
+    Quantity
+};
+DifferenceMeasure differenceMeasure(const Difference& difference);
+// What a kind's differences add up to: a quantity or an amount; nothing
+// where they hold text or mix both, which do not add up.
+std::optional<DifferenceMeasure> differenceSumMeasure(const std::vector<const Difference*>& rows);
+// Such a sum named by what it holds: "Miktar farkı", "Tutar farkı (TL)".
+QString differenceSumLabel(DifferenceMeasure measure, const QString& currency);
+// The sentence of a check that found no difference.
+QString noDifferenceText();
+
 // The differences of one kind, in the order the check found them.
 struct DifferenceGroup {
     QString label;

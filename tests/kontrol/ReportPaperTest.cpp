@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -33,6 +34,16 @@ ProgramRun runProgram(const QStringList& arguments, const QString& configHome)
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+// How the workbook goes on paper, as openpyxl reads it (read_print_setup.py).
+QJsonObject printSetup(const QString& workbook)
+{
+    QProcess reader;
+    reader.start(QStringLiteral(KORVAT_PYTHON3), {QStringLiteral(KORVAT_READ_PRINT_SETUP), workbook});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
+        return {{u"error"_s, QString::fromUtf8(reader.readAllStandardError())}};
+    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
 }
 
 // The year closed and the year opened: 01.01 and 31.12 open a year alike.
@@ -100,6 +111,84 @@ TEST_F(ReportPaperTest, theHeadNamesTheCompanyTheSettingsKeepUnlessAnotherIsGive
         << report.toStdString();
     EXPECT_FALSE(report.contains(u"4810012345"_s));
     EXPECT_FALSE(report.contains(u"Işık"_s));
+}
+
+// Every sheet prints as wide as the page, its table's titles on every page,
+// the company and the report's title above, "Sayfa n / N" and the date
+// below; the wide listing on its side. Each role signs in a box of its own.
+// A stock difference is a quantity, summed as "Miktar farkı".
+TEST_F(ReportPaperTest, theWorkbookPrintsEverySheetWithTitlesHeaderAndFooter)
+{
+    keepCompany({u"Işık & Oğulları"_s, {}, {}, {}, u"TL"_s});
+    {
+        korvat::test::TestDatabase target = workspace.attachTarget();
+        target.exec(u"update T_STOK_HAREKET set GIREN = 9 where STOK_ID = ?"_s,
+                    {korvat::test::targetKey(target, u"T_STOK"_s, u"ÇY-01"_s)});
+    }
+    // A name that widens the listing past an upright page.
+    {
+        korvat::test::TestDatabase source = korvat::test::TestDatabase::attach(workspace.sourcePath);
+        source.exec(u"update T_STOK set STOK_ADI = ? where STOK_KODU = 'SU-05'"_s,
+                    {u"Doğal kaynak suyu, cam şişe, altılı koli, iadeli"_s});
+        korvat::test::TestDatabase target = workspace.attachTarget();
+        target.exec(u"update T_STOK set STOK_ADI = ? where STOK_KODU = 'SU-05'"_s,
+                    {u"Doğal kaynak suyu, cam şişe, altılı koli, iadeli"_s});
+    }
+    const QString workbook = file(u"rapor.xlsx"_s);
+    const ProgramRun run =
+        runProgram({u"--stok-bakiyesi"_s, u"--xlsx"_s, workbook, workspace.sourcePath, workspace.targetPath},
+                   configHome());
+    ASSERT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    const QJsonObject facts = printSetup(workbook);
+    ASSERT_FALSE(facts.contains(u"error"_s)) << facts[u"error"_s].toString().toStdString();
+
+    const QJsonObject sheets = facts[u"sheets"_s].toObject();
+    ASSERT_EQ(sheets.size(), 5);
+    const QString today = QDate::currentDate().toString(u"dd.MM.yyyy"_s);
+    for (auto sheet = sheets.begin(); sheet != sheets.end(); ++sheet) {
+        const QJsonObject setup = sheet.value().toObject();
+        const std::string name = sheet.key().toStdString();
+        EXPECT_TRUE(setup[u"fitToPage"_s].toBool()) << name;
+        EXPECT_EQ(setup[u"fitToWidth"_s].toInt(), 1) << name;
+        EXPECT_EQ(setup[u"fitToHeight"_s].toInt(), 0) << name;
+        EXPECT_EQ(setup[u"header"_s].toArray(), (QJsonArray{u"Işık && Oğulları"_s, u"Devir Raporu"_s}))
+            << name;
+        const QJsonArray footer = setup[u"footer"_s].toArray();
+        EXPECT_TRUE(footer[0].toString().startsWith(u"Sayfa &"_s))
+            << name << footer[0].toString().toStdString();
+        EXPECT_EQ(footer[1].toString(), today) << name;
+        if (sheet.key() != u"Özet"_s) {
+            EXPECT_EQ(setup[u"titles"_s].toString(), u"$1:$1"_s) << name;
+        }
+    }
+    EXPECT_EQ(sheets[u"Stok Açılış"_s].toObject()[u"orientation"_s].toString(), u"landscape"_s);
+
+    const QJsonObject boxes = facts[u"signatureBoxes"_s].toObject();
+    ASSERT_EQ(boxes.keys(), (QStringList{u"Hazırlayan"_s, u"Kontrol Eden"_s, u"Onaylayan"_s}));
+    for (const QJsonValue& box : boxes) {
+        EXPECT_EQ(box[u"rows"_s].toInt(), 3);
+        EXPECT_GE(box[u"height"_s].toDouble(), 60);
+        EXPECT_GE(box[u"narrowest"_s].toDouble(), 24);
+    }
+
+    EXPECT_EQ(facts[u"differenceFormats"_s].toArray(),
+              (QJsonArray{QJsonArray{u"Stok miktarı"_s, u"#,##0.00#"_s},
+                          QJsonArray{u"Miktar farkı"_s, u"#,##0.00#"_s}}))
+        << QJsonDocument(facts[u"differenceFormats"_s].toArray()).toJson().toStdString();
+}
+
+// A check without differences says so on "Farklar" in a sentence.
+TEST_F(ReportPaperTest, theDifferenceSheetOfACleanCheckSaysThereAreNone)
+{
+    const QString workbook = file(u"rapor.xlsx"_s);
+    const ProgramRun run =
+        runProgram({u"--xlsx"_s, workbook, workspace.sourcePath, workspace.targetPath}, configHome());
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    const QJsonObject facts = printSetup(workbook);
+    ASSERT_FALSE(facts.contains(u"error"_s)) << facts[u"error"_s].toString().toStdString();
+    EXPECT_EQ(facts[u"differenceRows"_s].toArray(),
+              (QJsonArray{QJsonArray{korvat::kontrol::noDifferenceText()}}))
+        << QJsonDocument(facts).toJson().toStdString();
 }
 
 }  // namespace
