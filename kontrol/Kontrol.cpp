@@ -176,13 +176,24 @@ int runKontrol(const Options& options, QTextStream& out, QTextStream& err)
         const ReportPlaces reports = reportPlaces(options);
         refuseUnfitDatabases(options);
         const Outcome outcome = checkDatabases(options, err);
-        if (!reports.csv.isEmpty())
+        // Each file said as it is written: one written before a later one fails is still there.
+        const auto written = [&out](const QString& path) {
+            out << "Rapor yazıldı: " << path << '\n';
+            out.flush();
+        };
+        if (!reports.csv.isEmpty()) {
             writeCsv(reports.csv, outcome);
+            written(reports.csv);
+        }
         const ReportHead head = reportHead(options);
-        if (!reports.xlsx.isEmpty())
+        if (!reports.xlsx.isEmpty()) {
             writeWorkbook(reports.xlsx, head, outcome);
-        if (!reports.pdf.isEmpty())
+            written(reports.xlsx);
+        }
+        if (!reports.pdf.isEmpty()) {
             writeReportPdf(reports.pdf, head, outcome);
+            written(reports.pdf);
+        }
         writeSummary(out, options, outcome);
         writeDifferences(out, outcome, options.shownDifferences, !options.csvPath.isEmpty());
         out.flush();

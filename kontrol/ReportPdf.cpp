@@ -178,6 +178,7 @@ public:
     }
 
     int page() const { return m_page; }
+    void tellPages(PdfProgress progress) { m_progress = std::move(progress); }
 
     void title(const QString& text)
     {
@@ -269,7 +270,12 @@ public:
     }
 
     // The last page's footer.
-    void finish() { paintFooter(); }
+    void finish()
+    {
+        paintFooter();
+        if (m_progress)
+            m_progress(m_page, m_total);
+    }
 
 private:
     void ensure(qreal height)
@@ -281,6 +287,8 @@ private:
     void breakPage()
     {
         paintFooter();
+        if (m_progress)
+            m_progress(m_page, m_total);
         if (m_painter)
             m_writer.newPage();
         ++m_page;
@@ -445,6 +453,7 @@ private:
     // By the fonts above, which live as long as the pages.
     mutable std::map<const QFont*, FontGlyphs> m_glyphs;
     bool m_collecting = false;  // texts kept for one run until the row is painted
+    PdfProgress m_progress;
 };
 
 QString amount(double value)
@@ -683,7 +692,8 @@ void paintReport(Pages& pages, const ReportHead& head, const Outcome& outcome, b
 
 }  // namespace
 
-void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& outcome, bool pendingUnseen)
+void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& outcome, bool pendingUnseen,
+                    const PdfProgress& progress)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -698,9 +708,11 @@ void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& 
         const Footer footer{head.company,
                             QStringLiteral(" · %1 · %2").arg(reportTitle(), periodBrief(outcome))};
         Pages counting(writer, nullptr, 0, footer);
+        counting.tellPages(progress);
         paintReport(counting, head, outcome, pendingUnseen);
         QPainter painter(&writer);
         Pages pages(writer, &painter, counting.page(), footer);
+        pages.tellPages(progress);
         paintReport(pages, head, outcome, pendingUnseen);
     }
     if (const QString failure = commitWhole(file, QStringLiteral("PDF dosyası %1").arg(path));

@@ -6,11 +6,13 @@
 #include "kontrol/KontrolError.h"
 #include "kontrol/Report.h"
 #include "kontrol/ReportPdf.h"
+#include "kontrol/ReportTexts.h"
 #include "kontrol/ReportWorkbook.h"
 #include "kontrol/Summary.h"
 #include "ui/DialogService.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
@@ -67,6 +70,10 @@ KontrolDialog::KontrolDialog(QWidget* parent, DialogService& dialogs, Mend mend)
     reportButton = new QPushButton(QStringLiteral("Rapor olarak kaydet …"), this);
     mendButton = new QPushButton(QStringLiteral("Farkları gider"), this);
     closeButton = new QPushButton(QStringLiteral("Kapat"), this);
+    saved = new QLabel(this);
+    saved->setObjectName(QStringLiteral("saved"));
+    saved->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    saved->setWordWrap(true);
     connect(csvButton, &QPushButton::clicked, this, &KontrolDialog::saveCsv);
     connect(reportButton, &QPushButton::clicked, this, &KontrolDialog::saveReport);
     connect(mendButton, &QPushButton::clicked, this, &KontrolDialog::mendDifferences);
@@ -86,6 +93,7 @@ KontrolDialog::KontrolDialog(QWidget* parent, DialogService& dialogs, Mend mend)
     layout->addWidget(summary);
     layout->addLayout(filterRow);
     layout->addWidget(differences, 1);
+    layout->addWidget(saved);
     layout->addLayout(buttons);
 }
 
@@ -101,6 +109,8 @@ void KontrolDialog::setRecord(const CheckRecord& record)
 void KontrolDialog::showHeading(const CheckRecord& record)
 {
     const korvat::kontrol::Outcome& outcome = record.outcome;
+    // Counts as the report writes them, "10.000", whatever the machine's locale.
+    const auto count = [](qint64 n) { return korvat::kontrol::reportLocale().toString(n); };
     QStringList lines = {
         QStringLiteral("Kaynak: %1").arg(record.source),
         QStringLiteral("Hedef: %1").arg(record.target),
@@ -109,15 +119,13 @@ void KontrolDialog::showHeading(const CheckRecord& record)
                               : QStringLiteral("bulunamadı"),
                  korvat::kontrol::stockOptionsText(record.stockEntries, record.optionsOrigin)),
         QStringLiteral("Aktarılmayan pasif kayıtlar: %1 stok kartı, %2 cari hesap")
-            .arg(outcome.totals.inactiveCards)
-            .arg(outcome.totals.inactiveAccounts),
+            .arg(count(outcome.totals.inactiveCards), count(outcome.totals.inactiveAccounts)),
         QStringLiteral("Hedefte kaynakta olmayan kayıtlar: %1 grup, %2 stok kartı, %3 cari hesap")
-            .arg(outcome.totals.groups.targetOnly)
-            .arg(outcome.totals.cards.targetOnly)
-            .arg(outcome.totals.accounts.targetOnly),
-        outcome.differences.empty() ? QStringLiteral("Sonuç: hedef kaynakla uyumlu.")
-                                    : QStringLiteral("Sonuç: %1 fark bulundu.")
-                                          .arg(QLocale().toString(qint64(outcome.differences.size()))),
+            .arg(count(outcome.totals.groups.targetOnly), count(outcome.totals.cards.targetOnly),
+                 count(outcome.totals.accounts.targetOnly)),
+        outcome.differences.empty()
+            ? QStringLiteral("Sonuç: hedef kaynakla uyumlu.")
+            : QStringLiteral("Sonuç: %1 fark bulundu.").arg(count(qint64(outcome.differences.size()))),
     };
     if (record.pendingUnseen)
         lines << QStringLiteral("Hedefte henüz kaydedilmemiş satırlar var; kontrol onları görmedi.");
@@ -156,7 +164,8 @@ void KontrolDialog::showDifferences(const korvat::kontrol::Outcome& outcome)
         if (!kinds.contains(kind))
             kinds << kind;
         QList<QStandardItem*> row;
-        for (const QString& text : {kind, d.code, d.name, d.field, d.sourceValue, d.targetValue})
+        for (const QString& text : {kind, d.code, d.name, korvat::kontrol::fieldLabel(d.area, d.field),
+                                    d.sourceValue, d.targetValue})
             row << new QStandardItem(text);
         m_model->appendRow(row);
     }
@@ -183,10 +192,12 @@ QString KontrolDialog::suggestedPath(const QString& suffix) const
             .arg(name, m_record.made.toString(QStringLiteral("yyyyMMdd-HHmm")), suffix));
 }
 
-void KontrolDialog::runSaving(const std::function<void()>& action)
+void KontrolDialog::runSaving(const std::function<void()>& action, const QString& told)
 {
+    saved->clear();
     try {
         action();
+        saved->setText(told);
     } catch (const korvat::kontrol::KontrolError& error) {
         m_dialogs.messageBox(this, QString(), error.message(), DialogButtons::Ok, DialogIcon::Error);
     }
@@ -198,10 +209,12 @@ void KontrolDialog::saveCsv()
         m_dialogs.saveFile(this, QStringLiteral("CSV olarak kaydet"), suggestedPath(QStringLiteral("csv")),
                            QStringLiteral("CSV (*.csv)"));
     if (path)
-        runSaving([&] {
-            korvat::kontrol::writeCsv(korvat::kontrol::reportPlace(*path, QStringLiteral("CSV dosyası")),
-                                      m_record.outcome);
-        });
+        runSaving(
+            [&] {
+                korvat::kontrol::writeCsv(korvat::kontrol::reportPlace(*path, QStringLiteral("CSV dosyası")),
+                                          m_record.outcome);
+            },
+            QStringLiteral("CSV dosyası kaydedildi: %1").arg(*path));
 }
 
 void KontrolDialog::saveReport()
@@ -223,15 +236,43 @@ void KontrolDialog::saveReport()
     head.source = m_record.source;
     head.target = m_record.target;
     head.details = *company;
-    runSaving([&] {
-        // Korvat_Kontrol's rule: a link is written through, nothing but a file replaced.
-        if (pdf)
-            korvat::kontrol::writeReportPdf(korvat::kontrol::reportPlace(path, QStringLiteral("PDF dosyası")),
-                                            head, m_record.outcome, m_record.pendingUnseen);
-        else
-            korvat::kontrol::writeWorkbook(
-                korvat::kontrol::reportPlace(path, QStringLiteral("Excel dosyası")), head, m_record.outcome);
-    });
+    runSaving(
+        [&] {
+            // Korvat_Kontrol's rule: a link is written through, nothing but a file replaced.
+            if (pdf)
+                writePdf(korvat::kontrol::reportPlace(path, QStringLiteral("PDF dosyası")), head);
+            else
+                korvat::kontrol::writeWorkbook(
+                    korvat::kontrol::reportPlace(path, QStringLiteral("Excel dosyası")), head,
+                    m_record.outcome);
+        },
+        QStringLiteral("Rapor kaydedildi: %1").arg(path));
+}
+
+void KontrolDialog::writePdf(const QString& path, const korvat::kontrol::ReportHead& head)
+{
+    // A large carry-over's PDF takes a while: its pages counted, then
+    // painted, told on a bar, the window painted and moved between pages.
+    QProgressDialog progress(QStringLiteral("PDF hazırlanıyor …"), QString(), 0, 0, this);
+    progress.setObjectName(QStringLiteral("pdfProgress"));
+    progress.setWindowTitle(QStringLiteral("Rapor olarak kaydet"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(300);
+    const QLocale& turkish = korvat::kontrol::reportLocale();
+    korvat::kontrol::writeReportPdf(
+        path, head, m_record.outcome, m_record.pendingUnseen, [&](int page, int pages) {
+            if (pages == 0) {
+                progress.setLabelText(
+                    QStringLiteral("PDF hazırlanıyor: %1 sayfa").arg(turkish.toString(page)));
+            } else {
+                progress.setLabelText(QStringLiteral("PDF yazılıyor: sayfa %1 / %2")
+                                          .arg(turkish.toString(page), turkish.toString(pages)));
+                progress.setMaximum(pages);
+                progress.setValue(std::min(page, pages - 1));
+            }
+            QCoreApplication::processEvents();
+        });
 }
 
 std::optional<korvat::CompanyDetails> KontrolDialog::reportCompany()

@@ -2,6 +2,7 @@
 
 #include "data/domain/CompanyDetails.h"
 #include "kontrol/CheckRecord.h"
+#include "kontrol/ReportTexts.h"
 
 #include <QDialog>
 
@@ -47,6 +48,8 @@ public:
     QPushButton* reportButton = nullptr;
     QPushButton* mendButton = nullptr;
     QPushButton* closeButton = nullptr;
+    // What was saved last, and where: the confirmation of a saved file.
+    QLabel* saved = nullptr;
 
 private:
     void showHeading(const korvat::kontrol::CheckRecord& record);
@@ -59,8 +62,10 @@ private:
     // remembered; nothing when the question is cancelled.
     std::optional<korvat::CompanyDetails> reportCompany();
     void mendDifferences();
-    // Runs a file action, telling its failure in a box.
-    void runSaving(const std::function<void()>& action);
+    // Runs a file action, telling its failure in a box and its success
+    // (`told`) beside the buttons.
+    void runSaving(const std::function<void()>& action, const QString& told);
+    void writePdf(const QString& path, const korvat::kontrol::ReportHead& head);
     QString suggestedPath(const QString& suffix) const;
 
     DialogService& m_dialogs;

@@ -22,12 +22,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -130,8 +132,9 @@ private slots:
         check([](KontrolDialog& dialog) {
             QCOMPARE(cell(dialog.summary, u"Stok kartları"_s, 0), u"4"_s);
             QCOMPARE(cell(dialog.summary, u"Stok kartları"_s, 2), u"-4"_s);
-            QCOMPARE(cell(dialog.summary, u"Stok miktarı toplamı"_s, 0), QLocale().toString(31));
-            QCOMPARE(cell(dialog.summary, u"Bakiye toplamı"_s, 0), QLocale().toString(65.5, 'f', 2));
+            // Turkish number forms whatever the machine's locale, as the report writes them.
+            QCOMPARE(cell(dialog.summary, u"Stok miktarı toplamı"_s, 0), u"31"_s);
+            QCOMPARE(cell(dialog.summary, u"Bakiye toplamı"_s, 0), u"65,50"_s);
             QCOMPARE(dialog.differences->model()->rowCount(), 3 + 4 + 4);
             dialog.filterByKind(u"Eksik stok kartı"_s);
             QCOMPARE(dialog.differences->model()->rowCount(), 4);
@@ -339,6 +342,22 @@ private slots:
         QVERIFY(QFile::exists(first));
     }
 
+    // A difference names its field as the accountant does, not as the column is called.
+    void theDialogNamesTheFieldsOfTheDifferencesInTurkish()
+    {
+        chooseCarriedPair();
+        {
+            TestDatabase target = h->attachTarget();
+            target.exec(u"update T_STOK_HAREKET set GIREN = 9 where STOK_ID = ?"_s,
+                        {korvat::test::targetKey(target, u"T_STOK"_s, u"ÇY-01"_s)});
+        }
+        check([](KontrolDialog& dialog) {
+            QAbstractItemModel* rows = dialog.differences->model();
+            QCOMPARE(rows->rowCount(), 1);
+            QCOMPARE(rows->index(0, 3).data().toString(), u"Stok miktarı"_s);
+        });
+    }
+
     void thePdfReportHoldsTheFilesTheSummaryAndEveryDifferenceOnNumberedPages()
     {
         const auto restore = ownSettings(u"Öztürk Gıda Şti."_s);
@@ -351,8 +370,20 @@ private slots:
         }
         h->chooseSource(h->sourcePath);
         const QString pdf = h->path(u"rapor.pdf"_s);
-        check([](KontrolDialog& dialog) { dialog.reportButton->click(); },
-              [&] { h->dialogs.chooseFile(pdf); });
+        // The window keeps taking events while the pages are written, their progress on a bar.
+        bool progressShownWhileWriting = false;
+        check(
+            [&](KontrolDialog& dialog) {
+                QTimer::singleShot(0, &dialog, [&] {
+                    progressShownWhileWriting =
+                        dialog.findChild<QProgressDialog*>(u"pdfProgress"_s) != nullptr &&
+                        !QFile::exists(pdf);
+                });
+                dialog.reportButton->click();
+                QVERIFY(progressShownWhileWriting);
+                QCOMPARE(dialog.saved->text(), u"Rapor kaydedildi: %1"_s.arg(pdf));
+            },
+            [&] { h->dialogs.chooseFile(pdf); });
 
         const QString report = pdfText(pdf);
         QVERIFY2(report.contains(u"Devir Raporu"_s) && report.contains(h->sourcePath) &&

@@ -1,18 +1,24 @@
 // The report as it goes on paper: its head's period and company, the
 // workbook's print set-up, and what the program says of the files it wrote.
+#include "kontrol/Kontrol.h"
+#include "kontrol/ReportPdf.h"
 #include "kontrol/ReportTexts.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
 #include "tests/kontrol/ReportReaders.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTextStream>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -189,6 +195,47 @@ TEST_F(ReportPaperTest, theDifferenceSheetOfACleanCheckSaysThereAreNone)
     EXPECT_EQ(facts[u"differenceRows"_s].toArray(),
               (QJsonArray{QJsonArray{korvat::kontrol::noDifferenceText()}}))
         << QJsonDocument(facts).toJson().toStdString();
+}
+
+// Each file written is said on the terminal, where it is.
+TEST_F(ReportPaperTest, theProgramSaysEveryReportItWrote)
+{
+    const QString csv = file(u"farklar.csv"_s), workbook = file(u"rapor.xlsx"_s), pdf = file(u"rapor.pdf"_s);
+    const ProgramRun run = runProgram(
+        {u"--csv"_s, csv, u"--xlsx"_s, workbook, u"--pdf"_s, pdf, workspace.sourcePath, workspace.targetPath},
+        configHome());
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.out.split(u'\n').filter(u"Rapor yazıldı"_s),
+              (QStringList{u"Rapor yazıldı: "_s + csv, u"Rapor yazıldı: "_s + workbook,
+                           u"Rapor yazıldı: "_s + pdf}))
+        << run.out.toStdString();
+}
+
+// The pages are told as they are counted and then as they are painted, the
+// last "N of N".
+TEST_F(ReportPaperTest, thePdfTellsItsPagesAsItWritesThem)
+{
+    int argc = 1;
+    char name[] = "kontrol_tests";
+    char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    korvat::kontrol::Options options;
+    options.source = workspace.sourcePath;
+    options.target = workspace.targetPath;
+    QString text;
+    QTextStream progress(&text);
+    const korvat::kontrol::Outcome outcome = korvat::kontrol::checkDatabases(options, progress);
+    std::vector<std::pair<int, int>> told;
+    korvat::kontrol::writeReportPdf(file(u"rapor.pdf"_s), {}, outcome, false,
+                                    [&](int page, int pages) { told.emplace_back(page, pages); });
+    ASSERT_FALSE(told.empty());
+    const int pages = told.back().second;
+    EXPECT_EQ(told.back(), std::make_pair(pages, pages));
+    EXPECT_EQ(told.front(), std::make_pair(1, 0));
+    EXPECT_EQ(std::count_if(told.begin(), told.end(), [](const auto& t) { return t.second == 0; }), pages);
+    const QStringList footers = korvat::test::pdfText(file(u"rapor.pdf"_s)).split(u'\n').filter(u"Sayfa "_s);
+    EXPECT_EQ(footers.size(), pages);
 }
 
 }  // namespace
