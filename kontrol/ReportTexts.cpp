@@ -67,14 +67,13 @@ std::vector<HeadLine> headLines(const ReportHead& head, const Outcome& outcome)
     const CompanyDetails& details = head.details;
     std::vector<HeadLine> lines = {{QStringLiteral("Firma / mağaza"), head.company, std::nullopt}};
     // The tax office and number, the address: each only where the settings keep it.
-    QStringList tax;
-    if (!details.taxOffice.isEmpty())
-        tax << details.taxOffice;
-    if (!details.taxNumber.isEmpty())
-        tax << QStringLiteral("VKN %1").arg(details.taxNumber);
-    if (!tax.isEmpty())
-        lines.push_back(
-            {QStringLiteral("Vergi dairesi / VKN"), tax.join(QStringLiteral(" / ")), std::nullopt});
+    if (!details.taxOffice.isEmpty() && !details.taxNumber.isEmpty())
+        lines.push_back({QStringLiteral("Vergi dairesi / VKN"),
+                         QStringLiteral("%1 / %2").arg(details.taxOffice, details.taxNumber), std::nullopt});
+    else if (!details.taxOffice.isEmpty())
+        lines.push_back({QStringLiteral("Vergi dairesi"), details.taxOffice, std::nullopt});
+    else if (!details.taxNumber.isEmpty())
+        lines.push_back({QStringLiteral("VKN"), details.taxNumber, std::nullopt});
     if (!details.address.isEmpty())
         lines.push_back({QStringLiteral("Adres"), details.address, std::nullopt});
     lines.push_back({QStringLiteral("Para birimi"),

@@ -102,7 +102,7 @@ TEST_F(ReportPaperTest, theHeadNamesTheCompanyTheSettingsKeepUnlessAnotherIsGive
     QString report = korvat::test::pdfText(pdf);
     EXPECT_TRUE(report.contains(QRegularExpression(u"Firma / mağaza:\\s+Işık Gıda Ltd\\. Şti\\."_s)))
         << report.toStdString();
-    EXPECT_TRUE(report.contains(QRegularExpression(u"Vergi dairesi / VKN:\\s+Kadıköy / VKN 4810012345"_s)));
+    EXPECT_TRUE(report.contains(QRegularExpression(u"Vergi dairesi / VKN:\\s+Kadıköy / 4810012345"_s)));
     EXPECT_TRUE(report.contains(QRegularExpression(u"Adres:\\s+Moda Cad\\. 12, İstanbul"_s)));
     EXPECT_TRUE(report.contains(QRegularExpression(u"Para birimi:\\s+TL"_s)));
     EXPECT_TRUE(report.contains(
