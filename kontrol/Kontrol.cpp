@@ -1,5 +1,6 @@
 #include "kontrol/Kontrol.h"
 
+#include "data/domain/CompanyDetails.h"
 #include "data/domain/TargetSwap.h"
 
 #include "kontrol/AttachedSnapshot.h"
@@ -70,6 +71,26 @@ ReportPlaces reportPlaces(const Options& options)
     return {place(options.csvPath, QStringLiteral("CSV dosyası")),
             place(options.xlsxPath, QStringLiteral("Excel dosyası")),
             place(options.pdfPath, QStringLiteral("PDF dosyası"))};
+}
+
+// The company the reports name: the program's settings, as the window keeps
+// them, with --firma over the name. The settings' tax office, VKN and address
+// are another company's when --firma names a different one: left out then.
+ReportHead reportHead(const Options& options)
+{
+    const CompanyDetails kept = company_settings::read();
+    CompanyDetails details = kept;
+    if (const QString given = options.company.trimmed(); !given.isEmpty() && given != kept.name) {
+        details = CompanyDetails{};
+        details.name = given;
+        details.currency = kept.currency;
+    }
+    ReportHead head;
+    head.company = companyName(details.name, options.target);
+    head.source = options.source;
+    head.target = options.target;
+    head.details = details;
+    return head;
 }
 
 }  // namespace
@@ -155,13 +176,24 @@ int runKontrol(const Options& options, QTextStream& out, QTextStream& err)
         const ReportPlaces reports = reportPlaces(options);
         refuseUnfitDatabases(options);
         const Outcome outcome = checkDatabases(options, err);
-        if (!reports.csv.isEmpty())
+        // Each file said as it is written: one written before a later one fails is still there.
+        const auto written = [&out](const QString& path) {
+            out << "Rapor yazıldı: " << path << '\n';
+            out.flush();
+        };
+        if (!reports.csv.isEmpty()) {
             writeCsv(reports.csv, outcome);
-        const ReportHead head{companyName(options.company, options.target), options.source, options.target};
-        if (!reports.xlsx.isEmpty())
+            written(reports.csv);
+        }
+        const ReportHead head = reportHead(options);
+        if (!reports.xlsx.isEmpty()) {
             writeWorkbook(reports.xlsx, head, outcome);
-        if (!reports.pdf.isEmpty())
+            written(reports.xlsx);
+        }
+        if (!reports.pdf.isEmpty()) {
             writeReportPdf(reports.pdf, head, outcome);
+            written(reports.pdf);
+        }
         writeSummary(out, options, outcome);
         writeDifferences(out, outcome, options.shownDifferences, !options.csvPath.isEmpty());
         out.flush();

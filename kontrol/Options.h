@@ -36,7 +36,8 @@ struct Options {
     QString xlsxPath;
     // The report as a PDF, when not empty.
     QString pdfPath;
-    // The company or shop the report names; the target file's name when empty.
+    // The company or shop the report names, over the program's settings'
+    // "FirmaAdi"; the target file's name where neither gives one.
     QString company;
     // Differences printed on standard output; the CSV holds them all.
     int shownDifferences = 20;

@@ -151,7 +151,7 @@ private:
 // on the right "Sayfa n / N".
 struct Footer {
     QString company;
-    QString rest;   // " · Devir Raporu · 2026 – 2027"
+    QString rest;   // " · Devir Raporu · 2026 → 2027"
     QString draft;  // above the foot of every page of a draft, else empty
 };
 
@@ -179,6 +179,7 @@ public:
     }
 
     int page() const { return m_page; }
+    void tellPages(PdfProgress progress) { m_progress = std::move(progress); }
 
     void title(const QString& text)
     {
@@ -281,7 +282,12 @@ public:
     }
 
     // The last page's footer.
-    void finish() { paintFooter(); }
+    void finish()
+    {
+        paintFooter();
+        if (m_progress)
+            m_progress(m_page, m_total);
+    }
 
 private:
     void ensure(qreal height)
@@ -293,6 +299,8 @@ private:
     void breakPage()
     {
         paintFooter();
+        if (m_progress)
+            m_progress(m_page, m_total);
         if (m_painter)
             m_writer.newPage();
         ++m_page;
@@ -464,6 +472,7 @@ private:
     // By the fonts above, which live as long as the pages.
     mutable std::map<const QFont*, FontGlyphs> m_glyphs;
     bool m_collecting = false;  // texts kept for one run until the row is painted
+    PdfProgress m_progress;
 };
 
 QString amount(double value)
@@ -750,7 +759,8 @@ void paintReport(Pages& pages, const ReportHead& head, const Outcome& outcome, b
 
 }  // namespace
 
-void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& outcome, bool pendingUnseen)
+void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& outcome, bool pendingUnseen,
+                    const PdfProgress& progress)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -763,12 +773,14 @@ void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& 
         writer.setTitle(QStringLiteral("%1 – %2").arg(reportTitle(), visibleText(head.company)));
         writer.setCreator(QStringLiteral("Korvat Devir"));
         const Footer footer{head.company,
-                            QStringLiteral(" · %1 · %2").arg(reportTitle(), periodText(outcome)),
+                            QStringLiteral(" · %1 · %2").arg(reportTitle(), periodBrief(outcome)),
                             isDraft(outcome) ? draftText() : QString()};
         Pages counting(writer, nullptr, 0, footer);
+        counting.tellPages(progress);
         paintReport(counting, head, outcome, pendingUnseen);
         QPainter painter(&writer);
         Pages pages(writer, &painter, counting.page(), footer);
+        pages.tellPages(progress);
         paintReport(pages, head, outcome, pendingUnseen);
     }
     if (const QString failure = commitWhole(file, QStringLiteral("PDF dosyası %1").arg(path));

@@ -20,17 +20,67 @@ QString reportTitle()
     return QStringLiteral("Devir Raporu");
 }
 
+namespace {
+
+// The year a carry-over date opens: its own, or the next for a year's last day.
+int openedYear(const QDate& date)
+{
+    return date.month() == 12 && date.day() == 31 ? date.year() + 1 : date.year();
+}
+
+bool opensTheYear(const QDate& date)
+{
+    return (date.month() == 1 && date.day() == 1) || (date.month() == 12 && date.day() == 31);
+}
+
+}  // namespace
+
+QString periodText(const std::optional<QDate>& date)
+{
+    if (!date)
+        return QStringLiteral("bilinmiyor (devir tarihi bulunamadı)");
+    const int opened = openedYear(*date);
+    const QString day = date->toString(QStringLiteral("dd.MM.yyyy"));
+    if (opensTheYear(*date))
+        return QStringLiteral("%1 yılından %2 yılına devir, açılış tarihi %3")
+            .arg(opened - 1)
+            .arg(opened)
+            .arg(day);
+    return QStringLiteral("%1 yılı açılışı, devir tarihi %2").arg(opened).arg(day);
+}
+
 QString periodText(const Outcome& outcome)
 {
-    return outcome.date ? QStringLiteral("%1 – %2").arg(outcome.date->year()).arg(outcome.date->year() + 1)
-                        : QStringLiteral("bilinmiyor");
+    return periodText(outcome.date);
+}
+
+QString periodBrief(const Outcome& outcome)
+{
+    if (!outcome.date)
+        return QStringLiteral("dönem bilinmiyor");
+    const int opened = openedYear(*outcome.date);
+    return opensTheYear(*outcome.date) ? QStringLiteral("%1 → %2").arg(opened - 1).arg(opened)
+                                       : QStringLiteral("%1 açılışı").arg(opened);
 }
 
 std::vector<HeadLine> headLines(const ReportHead& head, const Outcome& outcome)
 {
     const std::optional<QDate>& date = outcome.date;
-    return {
-        {QStringLiteral("Firma / mağaza"), head.company, std::nullopt},
+    const CompanyDetails& details = head.details;
+    std::vector<HeadLine> lines = {{QStringLiteral("Firma / mağaza"), head.company, std::nullopt}};
+    // The tax office and number, the address: each only where the settings keep it.
+    if (!details.taxOffice.isEmpty() && !details.taxNumber.isEmpty())
+        lines.push_back({QStringLiteral("Vergi dairesi / VKN"),
+                         QStringLiteral("%1 / %2").arg(details.taxOffice, details.taxNumber), std::nullopt});
+    else if (!details.taxOffice.isEmpty())
+        lines.push_back({QStringLiteral("Vergi dairesi"), details.taxOffice, std::nullopt});
+    else if (!details.taxNumber.isEmpty())
+        lines.push_back({QStringLiteral("VKN"), details.taxNumber, std::nullopt});
+    if (!details.address.isEmpty())
+        lines.push_back({QStringLiteral("Adres"), details.address, std::nullopt});
+    lines.push_back({QStringLiteral("Para birimi"),
+                     details.currency.isEmpty() ? QStringLiteral("TL") : details.currency, std::nullopt});
+    std::vector<HeadLine> rest = {
         {QStringLiteral("Dönem"), periodText(outcome), std::nullopt},
         {QStringLiteral("Devir tarihi"),
          date ? date->toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("bulunamadı"),
@@ -42,6 +92,8 @@ std::vector<HeadLine> headLines(const ReportHead& head, const Outcome& outcome)
         {QStringLiteral("Program sürümü"), versionText().trimmed(), std::nullopt},
         {QStringLiteral("Rapor tarihi"), head.made.toString(QStringLiteral("dd.MM.yyyy HH:mm")), head.made},
     };
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
 }
 
 QString fieldLabel(Area area, const QString& field)
@@ -82,6 +134,43 @@ std::optional<double> differenceAmount(const Difference& difference)
     if (!source || !target)
         return std::nullopt;
     return *target - *source;
+}
+
+DifferenceMeasure differenceMeasure(const Difference& difference)
+{
+    const QString& field = difference.field;
+    if (field == QLatin1String("GIREN") && difference.area == Area::Cards)
+        return DifferenceMeasure::Quantity;
+    for (const char* amountField : {"GIREN", "CIKAN", "BAKIYE", "FIYAT"})
+        if (field == QLatin1String(amountField))
+            return DifferenceMeasure::Amount;
+    return DifferenceMeasure::Text;
+}
+
+std::optional<DifferenceMeasure> differenceSumMeasure(const std::vector<const Difference*>& rows)
+{
+    std::optional<DifferenceMeasure> measure;
+    for (const Difference* difference : rows) {
+        if (!differenceAmount(*difference))
+            continue;
+        const DifferenceMeasure rowMeasure = differenceMeasure(*difference);
+        if (rowMeasure == DifferenceMeasure::Text || (measure && *measure != rowMeasure))
+            return std::nullopt;
+        measure = rowMeasure;
+    }
+    return measure;
+}
+
+QString differenceSumLabel(DifferenceMeasure measure, const QString& currency)
+{
+    return measure == DifferenceMeasure::Quantity
+               ? QStringLiteral("Miktar farkı")
+               : QStringLiteral("Tutar farkı (%1)").arg(currency.isEmpty() ? QStringLiteral("TL") : currency);
+}
+
+QString noDifferenceText()
+{
+    return QStringLiteral("Fark yok: hedef kaynakla uyumlu; kaynakla hedef arasında hiçbir fark bulunmadı.");
 }
 
 std::vector<DifferenceGroup> differencesByKind(const std::vector<Difference>& differences)
@@ -217,9 +306,13 @@ QStringList accountListingColumns()
 
 QStringList differenceColumns()
 {
-    return {QStringLiteral("Fark türü"),  QStringLiteral("Kod"),           QStringLiteral("Ad"),
-            QStringLiteral("Alan"),       QStringLiteral("Kaynak değeri"), QStringLiteral("Hedef değeri"),
-            QStringLiteral("Fark tutarı")};
+    return {QStringLiteral("Fark türü"),
+            QStringLiteral("Kod"),
+            QStringLiteral("Ad"),
+            QStringLiteral("Alan"),
+            QStringLiteral("Kaynak değeri"),
+            QStringLiteral("Hedef değeri"),
+            QStringLiteral("Fark (hedef − kaynak)")};
 }
 
 QStringList leftBehindColumns()

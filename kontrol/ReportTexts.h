@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/domain/CompanyDetails.h"
 #include "kontrol/Reconciliation.h"
 
 #include <QDateTime>
@@ -17,6 +18,9 @@ struct ReportHead {
     QString source;
     QString target;
     QDateTime made = QDateTime::currentDateTime();
+    // The tax office, VKN, address and currency the head names besides;
+    // its name is `company`'s.
+    CompanyDetails details = {};
 };
 
 // The company a report names: the one given, else the target file's base name.
@@ -26,8 +30,13 @@ QString companyName(const QString& given, const QString& targetPath);
 // forms say the same in the same words.
 QString reportTitle();
 
-// The carry-over date's year and the next ("2026 – 2027").
+// The year closed and the year opened, as a sentence: "2026 yılından 2027
+// yılına devir, açılış tarihi 01.01.2027" for 01.01.2027 and for 31.12.2026
+// alike; another date as it is, with the year it opens.
+QString periodText(const std::optional<QDate>& date);
 QString periodText(const Outcome& outcome);
+// The same in brief, for a page's foot: "2026 → 2027".
+QString periodBrief(const Outcome& outcome);
 
 // One line of the report's head. The carry-over date and the time the report
 // was made are dates a workbook keeps as dates; `when` holds them.
@@ -79,6 +88,22 @@ QString fieldLabel(Area area, const QString& field);
 std::optional<double> numberIn(const QString& text);
 // The target's value less the source's, where both are numbers.
 std::optional<double> differenceAmount(const Difference& difference);
+
+// What a difference's figures are: a card's stock a quantity, the
+// movements' and balances' figures amounts of money, anything else text.
+enum class DifferenceMeasure {
+    Text,
+    Amount,
+    Quantity
+};
+DifferenceMeasure differenceMeasure(const Difference& difference);
+// What a kind's differences add up to: a quantity or an amount; nothing
+// where they hold text or mix both, which do not add up.
+std::optional<DifferenceMeasure> differenceSumMeasure(const std::vector<const Difference*>& rows);
+// Such a sum named by what it holds: "Miktar farkı", "Tutar farkı (TL)".
+QString differenceSumLabel(DifferenceMeasure measure, const QString& currency);
+// The sentence of a check that found no difference.
+QString noDifferenceText();
 
 // The differences of one kind, in the order the check found them.
 struct DifferenceGroup {

@@ -52,8 +52,27 @@ struct Formats {
         count = numeric(kCountFormat);
         price = numeric(kPriceFormat);
         totalAmount = numeric(kAmountFormat, true);
+        totalQuantity = numeric(kQuantityFormat, true);
         date = numeric("dd.mm.yyyy");
         dateTime = numeric("dd.mm.yyyy hh:mm");
+        // A box of a few rows to sign in: its top, its sides, its bottom.
+        const auto box = [book](bool top, bool bottom, bool bold = false) {
+            lxw_format* format = workbook_add_format(book);
+            format_set_left(format, LXW_BORDER_THIN);
+            format_set_right(format, LXW_BORDER_THIN);
+            if (top)
+                format_set_top(format, LXW_BORDER_THIN);
+            if (bottom)
+                format_set_bottom(format, LXW_BORDER_THIN);
+            if (bold)
+                format_set_bold(format);
+            format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+            return format;
+        };
+        signatureRole = box(true, false, true);
+        signatureTop = box(true, false);
+        signatureSide = box(false, false);
+        signatureBottom = box(false, true);
     }
 
     lxw_format* title;
@@ -64,8 +83,13 @@ struct Formats {
     lxw_format* count;
     lxw_format* price;
     lxw_format* totalAmount;
+    lxw_format* totalQuantity;
     lxw_format* date;
     lxw_format* dateTime;
+    lxw_format* signatureRole;
+    lxw_format* signatureTop;
+    lxw_format* signatureSide;
+    lxw_format* signatureBottom;
 };
 
 // A column letter, A to Z and on.
@@ -108,7 +132,13 @@ QString cellText(const QString& text)
 // its columns sized to what they hold once it is done.
 class Sheet {
 public:
-    Sheet(lxw_workbook* book, const char* name) : m_sheet(workbook_add_worksheet(book, name)) { }
+    Sheet(lxw_workbook* book, const char* name) : m_sheet(workbook_add_worksheet(book, name))
+    {
+        // A4, as wide as the page, as long as it takes.
+        constexpr uint8_t a4 = 9;
+        worksheet_set_paper(m_sheet, a4);
+        worksheet_fit_to_pages(m_sheet, 1, 0);
+    }
     ~Sheet() { fitColumns(); }
     Sheet(const Sheet&) = delete;
     Sheet& operator=(const Sheet&) = delete;
@@ -116,7 +146,16 @@ public:
     int row() const { return m_row; }
     void next(int rows = 1) { m_row += rows; }
     // The current row made taller: room for a signature.
-    void tall() { worksheet_set_row(m_sheet, lxw_row_t(m_row), 36, nullptr); }
+    void tall() { worksheet_set_row(m_sheet, lxw_row_t(m_row), 24, nullptr); }
+
+    // A bordered cell with nothing in it (a box's side to sign within).
+    void blank(int column, lxw_format* format)
+    {
+        worksheet_write_blank(m_sheet, m_row, lxw_col_t(column), format);
+    }
+
+    // Room for a column of at least `width` characters.
+    void atLeast(int column, qsizetype width) { widen(column, width); }
 
     void text(int column, const QString& text, lxw_format* format = nullptr)
     {
@@ -178,6 +217,8 @@ public:
         for (int column = 0; column < m_columns; ++column)
             text(column, titles[column], format);
         worksheet_freeze_panes(m_sheet, lxw_row_t(m_row + 1), 0);
+        // On paper too, the titles above every page's rows.
+        worksheet_repeat_rows(m_sheet, lxw_row_t(m_row), lxw_row_t(m_row));
         next();
     }
 
@@ -204,9 +245,17 @@ private:
 
     void fitColumns()
     {
-        for (std::size_t column = 0; column < m_widths.size(); ++column)
-            worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column),
-                                 double(std::clamp<qsizetype>(m_widths[column] + 2, 8, 60)), nullptr);
+        double total = 0;
+        for (std::size_t column = 0; column < m_widths.size(); ++column) {
+            const double width = double(std::clamp<qsizetype>(m_widths[column] + 2, 8, 60));
+            worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), width, nullptr);
+            total += width;
+        }
+        // An A4 page upright holds some 90 characters at Excel's own font:
+        // wider columns go on a page laid on its side rather than shrunk.
+        constexpr double portraitWidth = 90;
+        if (total > portraitWidth)
+            worksheet_set_landscape(m_sheet);
     }
 
     lxw_worksheet* m_sheet;
@@ -302,10 +351,26 @@ void writeSummarySheet(lxw_workbook* book, const Formats& formats, const ReportH
     for (int column = 0; column < int(signatures.size()); ++column)
         sheet.text(column, signatures[column], formats.header);
     sheet.next();
+    // A bordered box of a few rows for each role, wide enough for a name and a signature.
+    constexpr int boxRows = 3;
+    const int boxColumns = int(signatures.size());
+    for (int column = 1; column < boxColumns; ++column)
+        sheet.atLeast(column, 24);
     for (const QString& role : signatureRoles()) {
-        sheet.tall();
-        sheet.text(0, role, formats.bold);
-        sheet.next();
+        for (int line = 0; line < boxRows; ++line) {
+            sheet.tall();
+            const bool top = line == 0, bottom = line == boxRows - 1;
+            lxw_format* side = top      ? formats.signatureTop
+                               : bottom ? formats.signatureBottom
+                                        : formats.signatureSide;
+            if (top)
+                sheet.text(0, role, formats.signatureRole);
+            else
+                sheet.blank(0, side);
+            for (int column = 1; column < boxColumns; ++column)
+                sheet.blank(column, side);
+            sheet.next();
+        }
     }
 }
 
@@ -417,40 +482,60 @@ void writeAccountSheet(lxw_workbook* book, const Formats& formats, const Listing
     sheet.subtotal(3, firstRow, lastRow, credit.value(), formats.totalAmount);
 }
 
-// Each kind's rows together and then its subtotal of the difference
-// amounts; the subtotal row names its kind, so filtering by kind keeps it.
-// No grand total: stock quantities and amounts of money do not add up.
-void writeDifferenceSheet(lxw_workbook* book, const Formats& formats, const Outcome& outcome)
+// Each kind's rows together and then its subtotal of the differences,
+// named by what it adds (a quantity or an amount of money); the subtotal row
+// names its kind, so filtering by kind keeps it. No grand total: stock
+// quantities and amounts of money do not add up. A check without
+// differences says so in a sentence.
+void writeDifferenceSheet(lxw_workbook* book, const Formats& formats, const Outcome& outcome,
+                          const QString& currency)
 {
     Sheet sheet(book, "Farklar");
+    if (outcome.differences.empty()) {
+        sheet.text(0, noDifferenceText(), formats.bold);
+        return;
+    }
     sheet.header(differenceColumns(), formats.header);
     constexpr int amountColumn = 6;
     for (const DifferenceGroup& group : differencesByKind(outcome.differences)) {
         const int groupFirst = sheet.row();
         double amounts = 0;
+        bool anyAmount = false;
         for (const Difference* difference : group.rows) {
+            lxw_format* format = differenceMeasure(*difference) == DifferenceMeasure::Quantity
+                                     ? formats.quantity
+                                     : formats.amount;
             sheet.text(0, group.label);
             sheet.text(1, difference->code);
             sheet.text(2, difference->name);
             sheet.text(3, fieldLabel(difference->area, difference->field));
             const auto value = [&](int column, const QString& text) {
                 if (const std::optional<double> number = numberIn(text))
-                    sheet.number(column, *number, formats.amount);
+                    sheet.number(column, *number, format);
                 else
                     sheet.text(column, text);
             };
             value(4, difference->sourceValue);
             value(5, difference->targetValue);
             if (const std::optional<double> amount = differenceAmount(*difference)) {
-                sheet.number(amountColumn, *amount, formats.amount);
+                sheet.number(amountColumn, *amount, format);
                 amounts += *amount;
+                anyAmount = true;
             }
             sheet.next();
         }
+        const std::optional<DifferenceMeasure> measure = differenceSumMeasure(group.rows);
         sheet.text(0, group.label, formats.bold);
         sheet.text(1, QStringLiteral("Ara toplam"), formats.bold);
         sheet.text(2, QStringLiteral("%1 fark").arg(group.rows.size()), formats.bold);
-        sheet.subtotal(amountColumn, groupFirst, sheet.row() - 1, amounts, formats.totalAmount);
+        if (measure)
+            sheet.text(3, differenceSumLabel(*measure, currency), formats.bold);
+        if (anyAmount && !measure)
+            sheet.text(amountColumn, QStringLiteral("toplanmaz"), formats.bold);
+        else
+            sheet.subtotal(amountColumn, groupFirst, sheet.row() - 1, amounts,
+                           measure == DifferenceMeasure::Quantity ? formats.totalQuantity
+                                                                  : formats.totalAmount);
         sheet.next();
     }
     sheet.filterTo(sheet.row() - 1);
@@ -488,6 +573,35 @@ void writeLeftBehindSheet(lxw_workbook* book, const Formats& formats, const List
         sheet.sum(valueColumn, total, formats.totalAmount);
 }
 
+// A header's or footer's text: Excel reads "&" as the start of a code.
+QString printText(const QString& text)
+{
+    return visibleText(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// Every sheet's header names the company and the report (and marks a
+// draft on every page), its footer the page and the report's date; the
+// company's name cut with "…" to keep within Excel's 255 characters of a header.
+void setUpPrinting(lxw_workbook* book, const ReportHead& head, const Outcome& outcome)
+{
+    QString centre = QStringLiteral("&C") + printText(reportTitle());
+    if (isDraft(outcome))
+        centre += QStringLiteral("&R") + printText(draftText());
+    const QString name = visibleText(head.company);
+    QString company = name;
+    const auto header = [&] { return (QStringLiteral("&L") + printText(company) + centre).toUtf8(); };
+    for (qsizetype most = 100; header().size() > LXW_HEADER_FOOTER_MAX && most > 1; most -= 10)
+        company = cutText(name, most);
+    const QByteArray footer =
+        (QStringLiteral("&LSayfa &P / &N&R") + head.made.toString(QStringLiteral("dd.MM.yyyy"))).toUtf8();
+    lxw_worksheet* sheet = nullptr;
+    LXW_FOREACH_WORKSHEET(sheet, book)
+    {
+        worksheet_set_header(sheet, header().constData());
+        worksheet_set_footer(sheet, footer.constData());
+    }
+}
+
 }  // namespace
 
 void writeWorkbook(const QString& path, const ReportHead& head, const Outcome& outcome)
@@ -507,8 +621,9 @@ void writeWorkbook(const QString& path, const ReportHead& head, const Outcome& o
         writeSummarySheet(book, formats, head, outcome);
         writeStockSheet(book, formats, outcome);
         writeAccountSheet(book, formats, outcome.listing);
-        writeDifferenceSheet(book, formats, outcome);
+        writeDifferenceSheet(book, formats, outcome, head.details.currency);
         writeLeftBehindSheet(book, formats, outcome.listing);
+        setUpPrinting(book, head, outcome);
     }
     const lxw_error closed = workbook_close(book);
     if (closed != LXW_NO_ERROR) {

@@ -1,5 +1,6 @@
 #include "ui/KontrolDialog.h"
 
+#include "data/domain/CompanyDetails.h"
 #include "kontrol/Difference.h"
 #include "kontrol/Kontrol.h"
 #include "kontrol/KontrolError.h"
@@ -11,16 +12,18 @@
 #include "ui/DialogService.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -67,6 +70,10 @@ KontrolDialog::KontrolDialog(QWidget* parent, DialogService& dialogs, Mend mend)
     reportButton = new QPushButton(QStringLiteral("Rapor olarak kaydet …"), this);
     mendButton = new QPushButton(QStringLiteral("Farkları gider"), this);
     closeButton = new QPushButton(QStringLiteral("Kapat"), this);
+    saved = new QLabel(this);
+    saved->setObjectName(QStringLiteral("saved"));
+    saved->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    saved->setWordWrap(true);
     connect(csvButton, &QPushButton::clicked, this, &KontrolDialog::saveCsv);
     connect(reportButton, &QPushButton::clicked, this, &KontrolDialog::saveReport);
     connect(mendButton, &QPushButton::clicked, this, &KontrolDialog::mendDifferences);
@@ -86,6 +93,7 @@ KontrolDialog::KontrolDialog(QWidget* parent, DialogService& dialogs, Mend mend)
     layout->addWidget(summary);
     layout->addLayout(filterRow);
     layout->addWidget(differences, 1);
+    layout->addWidget(saved);
     layout->addLayout(buttons);
 }
 
@@ -101,6 +109,8 @@ void KontrolDialog::setRecord(const CheckRecord& record)
 void KontrolDialog::showHeading(const CheckRecord& record)
 {
     const korvat::kontrol::Outcome& outcome = record.outcome;
+    // Counts as the report writes them, "10.000", whatever the machine's locale.
+    const auto count = [](qint64 n) { return korvat::kontrol::reportLocale().toString(n); };
     QStringList lines = {
         QStringLiteral("Kaynak: %1").arg(record.source),
         QStringLiteral("Hedef: %1").arg(record.target),
@@ -109,12 +119,10 @@ void KontrolDialog::showHeading(const CheckRecord& record)
                               : QStringLiteral("bulunamadı"),
                  korvat::kontrol::stockOptionsText(record.stockEntries, record.optionsOrigin)),
         QStringLiteral("Aktarılmayan pasif kayıtlar: %1 stok kartı, %2 cari hesap")
-            .arg(outcome.totals.inactiveCards)
-            .arg(outcome.totals.inactiveAccounts),
+            .arg(count(outcome.totals.inactiveCards), count(outcome.totals.inactiveAccounts)),
         QStringLiteral("Hedefte kaynakta olmayan kayıtlar: %1 grup, %2 stok kartı, %3 cari hesap")
-            .arg(outcome.totals.groups.targetOnly)
-            .arg(outcome.totals.cards.targetOnly)
-            .arg(outcome.totals.accounts.targetOnly),
+            .arg(count(outcome.totals.groups.targetOnly), count(outcome.totals.cards.targetOnly),
+                 count(outcome.totals.accounts.targetOnly)),
         QStringLiteral("Sonuç: %1.").arg(korvat::kontrol::resultText(outcome)),
     };
     // Beside the result: a carry-over that opened no stock while the source holds some.
@@ -157,7 +165,8 @@ void KontrolDialog::showDifferences(const korvat::kontrol::Outcome& outcome)
         if (!kinds.contains(kind))
             kinds << kind;
         QList<QStandardItem*> row;
-        for (const QString& text : {kind, d.code, d.name, d.field, d.sourceValue, d.targetValue})
+        for (const QString& text : {kind, d.code, d.name, korvat::kontrol::fieldLabel(d.area, d.field),
+                                    d.sourceValue, d.targetValue})
             row << new QStandardItem(text);
         m_model->appendRow(row);
     }
@@ -184,10 +193,12 @@ QString KontrolDialog::suggestedPath(const QString& suffix) const
             .arg(name, m_record.made.toString(QStringLiteral("yyyyMMdd-HHmm")), suffix));
 }
 
-void KontrolDialog::runSaving(const std::function<void()>& action)
+void KontrolDialog::runSaving(const std::function<void()>& action, const QString& told)
 {
+    saved->clear();
     try {
         action();
+        saved->setText(told);
     } catch (const korvat::kontrol::KontrolError& error) {
         m_dialogs.messageBox(this, QString(), error.message(), DialogButtons::Ok, DialogIcon::Error);
     }
@@ -199,10 +210,12 @@ void KontrolDialog::saveCsv()
         m_dialogs.saveFile(this, QStringLiteral("CSV olarak kaydet"), suggestedPath(QStringLiteral("csv")),
                            QStringLiteral("CSV (*.csv)"));
     if (path)
-        runSaving([&] {
-            korvat::kontrol::writeCsv(korvat::kontrol::reportPlace(*path, QStringLiteral("CSV dosyası")),
-                                      m_record.outcome);
-        });
+        runSaving(
+            [&] {
+                korvat::kontrol::writeCsv(korvat::kontrol::reportPlace(*path, QStringLiteral("CSV dosyası")),
+                                          m_record.outcome);
+            },
+            QStringLiteral("CSV dosyası kaydedildi: %1").arg(*path));
 }
 
 void KontrolDialog::saveReport()
@@ -216,51 +229,99 @@ void KontrolDialog::saveReport()
     const QString path = pdf || chosen->endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
                              ? *chosen
                              : *chosen + QStringLiteral(".xlsx");
-    const std::optional<QString> company = reportCompany();
+    const std::optional<korvat::CompanyDetails> company = reportCompany();
     if (!company)
         return;
-    const korvat::kontrol::ReportHead head{korvat::kontrol::companyName(*company, m_record.target),
-                                           m_record.source, m_record.target, QDateTime::currentDateTime()};
-    runSaving([&] {
-        // Korvat_Kontrol's rule: a link is written through, nothing but a file replaced.
-        if (pdf)
-            korvat::kontrol::writeReportPdf(korvat::kontrol::reportPlace(path, QStringLiteral("PDF dosyası")),
-                                            head, m_record.outcome, m_record.pendingUnseen);
-        else
-            korvat::kontrol::writeWorkbook(
-                korvat::kontrol::reportPlace(path, QStringLiteral("Excel dosyası")), head, m_record.outcome);
-    });
+    korvat::kontrol::ReportHead head;
+    head.company = korvat::kontrol::companyName(company->name, m_record.target);
+    head.source = m_record.source;
+    head.target = m_record.target;
+    head.details = *company;
+    runSaving(
+        [&] {
+            // Korvat_Kontrol's rule: a link is written through, nothing but a file replaced.
+            if (pdf)
+                writePdf(korvat::kontrol::reportPlace(path, QStringLiteral("PDF dosyası")), head);
+            else
+                korvat::kontrol::writeWorkbook(
+                    korvat::kontrol::reportPlace(path, QStringLiteral("Excel dosyası")), head,
+                    m_record.outcome);
+        },
+        QStringLiteral("Rapor kaydedildi: %1").arg(path));
 }
 
-std::optional<QString> KontrolDialog::reportCompany()
+void KontrolDialog::writePdf(const QString& path, const korvat::kontrol::ReportHead& head)
 {
-    // The program's settings file, where the local server's port is kept too.
-    QSettings settings(QStringLiteral("Korvat"), QStringLiteral("Korvat Devir"));
-    const QString key = QStringLiteral("FirmaAdi");
-    const QString remembered = settings.value(key).toString().trimmed();
-    if (!remembered.isEmpty())
-        return remembered;
+    // A large carry-over's PDF takes a while: its pages counted, then
+    // painted, told on a bar, the window painted and moved between pages.
+    QProgressDialog progress(QStringLiteral("PDF hazırlanıyor …"), QString(), 0, 0, this);
+    progress.setObjectName(QStringLiteral("pdfProgress"));
+    progress.setWindowTitle(QStringLiteral("Rapor olarak kaydet"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(300);
+    const QLocale& turkish = korvat::kontrol::reportLocale();
+    korvat::kontrol::writeReportPdf(
+        path, head, m_record.outcome, m_record.pendingUnseen, [&](int page, int pages) {
+            if (pages == 0) {
+                progress.setLabelText(
+                    QStringLiteral("PDF hazırlanıyor: %1 sayfa").arg(turkish.toString(page)));
+            } else {
+                progress.setLabelText(QStringLiteral("PDF yazılıyor: sayfa %1 / %2")
+                                          .arg(turkish.toString(page), turkish.toString(pages)));
+                progress.setMaximum(pages);
+                progress.setValue(std::min(page, pages - 1));
+            }
+            QCoreApplication::processEvents();
+        });
+}
+
+std::optional<korvat::CompanyDetails> KontrolDialog::reportCompany()
+{
+    korvat::CompanyDetails details = korvat::company_settings::read();
+    if (!details.name.isEmpty())
+        return details;
 
     QDialog question(this);
-    question.setWindowTitle(QStringLiteral("Firma adı"));
-    auto edit = new QLineEdit(&question);
-    edit->setObjectName(QStringLiteral("company"));
+    question.setWindowTitle(QStringLiteral("Firma bilgileri"));
+    const auto field = [&question](const char* name, const QString& text) {
+        auto edit = new QLineEdit(text, &question);
+        edit->setObjectName(QLatin1String(name));
+        return edit;
+    };
+    QLineEdit* name = field("company", QString());
+    QLineEdit* taxOffice = field("taxOffice", details.taxOffice);
+    QLineEdit* taxNumber = field("taxNumber", details.taxNumber);
+    QLineEdit* address = field("address", details.address);
+    QLineEdit* currency = field("currency", details.currency);
     auto answers = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &question);
     connect(answers, &QDialogButtonBox::accepted, &question, &QDialog::accept);
     connect(answers, &QDialogButtonBox::rejected, &question, &QDialog::reject);
+    auto form = new QFormLayout;
+    form->addRow(QStringLiteral("Firma / mağaza:"), name);
+    form->addRow(QStringLiteral("Vergi dairesi:"), taxOffice);
+    form->addRow(QStringLiteral("VKN:"), taxNumber);
+    form->addRow(QStringLiteral("Adres:"), address);
+    form->addRow(QStringLiteral("Para birimi:"), currency);
     auto layout = new QVBoxLayout(&question);
-    layout->addWidget(new QLabel(QStringLiteral("Raporda adı geçecek firma ya da mağaza (bir kez sorulur, "
-                                                "programın ayarlarında saklanır):"),
+    layout->addWidget(new QLabel(QStringLiteral("Raporun başında yazılacak firma bilgileri (bir kez sorulur, "
+                                                "programın ayarlarında saklanır; Korvat_Kontrol da okur):"),
                                  &question));
-    layout->addWidget(edit);
+    layout->addLayout(form);
     layout->addWidget(answers);
     m_dialogs.runDialog(question);
     if (question.result() != QDialog::Accepted)
         return std::nullopt;
-    const QString company = edit->text().trimmed();
-    if (!company.isEmpty())
-        settings.setValue(key, company);
-    return company;
+    details.name = name->text().trimmed();
+    details.taxOffice = taxOffice->text().trimmed();
+    details.taxNumber = taxNumber->text().trimmed();
+    details.address = address->text().trimmed();
+    details.currency =
+        currency->text().trimmed().isEmpty() ? QStringLiteral("TL") : currency->text().trimmed();
+    // Kept only with a name: the question comes again until one is given.
+    if (!details.name.isEmpty())
+        korvat::company_settings::write(details);
+    return details;
 }
 
 void KontrolDialog::mendDifferences()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/domain/CompanyDetails.h"
 #include "kontrol/CheckRecord.h"
+#include "kontrol/ReportTexts.h"
 
 #include <QDialog>
 
@@ -46,6 +48,8 @@ public:
     QPushButton* reportButton = nullptr;
     QPushButton* mendButton = nullptr;
     QPushButton* closeButton = nullptr;
+    // What was saved last, and where: the confirmation of a saved file.
+    QLabel* saved = nullptr;
 
 private:
     void showHeading(const korvat::kontrol::CheckRecord& record);
@@ -53,12 +57,15 @@ private:
     void showDifferences(const korvat::kontrol::Outcome& outcome);
     void saveCsv();
     void saveReport();
-    // The company the workbook names: the one the settings file remembers,
-    // else asked once and remembered; nothing when the question is cancelled.
-    std::optional<QString> reportCompany();
+    // The company the report names, with its tax office, VKN, address and
+    // currency: what the settings file remembers, else asked once and
+    // remembered; nothing when the question is cancelled.
+    std::optional<korvat::CompanyDetails> reportCompany();
     void mendDifferences();
-    // Runs a file action, telling its failure in a box.
-    void runSaving(const std::function<void()>& action);
+    // Runs a file action, telling its failure in a box and its success
+    // (`told`) beside the buttons.
+    void runSaving(const std::function<void()>& action, const QString& told);
+    void writePdf(const QString& path, const korvat::kontrol::ReportHead& head);
     QString suggestedPath(const QString& suffix) const;
 
     DialogService& m_dialogs;

@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QScopeGuard>
 
 namespace carryover = korvat::carryover;
 using korvat::kontrol::CheckRecord;
@@ -108,6 +109,13 @@ korvat::kontrol::CheckRecord TL_Devir::kontrolEt(TransferGuard& guard)
     const korvat::kontrol::CheckSettings settings = kontrolAyarlari();
     ProgressBar1->setMaximumPosition(korvat::kontrol::kSourceTables + korvat::kontrol::kTargetTables);
     ProgressBar1->setPosition(0);
+    // The bar says what it counts: the tables of both databases read.
+    ProgressBar1->setPhase(QStringLiteral("Kontrol: okunan tablolar"));
+    ProgressBar1->setTextVisible(true);
+    const auto unlabelled = qScopeGuard([this] {
+        ProgressBar1->setPhase(QString());
+        ProgressBar1->setTextVisible(false);
+    });
     record.outcome = korvat::kontrol::checkAttached(
         dm->IBDatabase1, dm->IBDatabase2, settings, [&](const QString&, qint64, bool tableDone) {
             if (tableDone)

@@ -22,12 +22,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <cmath>
 
 #include <sys/stat.h>
@@ -131,8 +133,9 @@ private slots:
         check([](KontrolDialog& dialog) {
             QCOMPARE(cell(dialog.summary, u"Stok kartları"_s, 0), u"4"_s);
             QCOMPARE(cell(dialog.summary, u"Stok kartları"_s, 2), u"-4"_s);
-            QCOMPARE(cell(dialog.summary, u"Stok miktarı (birimsiz)"_s, 0), QLocale().toString(31));
-            QCOMPARE(cell(dialog.summary, u"Bakiye toplamı"_s, 0), QLocale().toString(65.5, 'f', 2));
+            // Turkish number forms whatever the machine's locale, as the report writes them.
+            QCOMPARE(cell(dialog.summary, u"Stok miktarı (birimsiz)"_s, 0), u"31"_s);
+            QCOMPARE(cell(dialog.summary, u"Bakiye toplamı"_s, 0), u"65,50"_s);
             QCOMPARE(dialog.differences->model()->rowCount(), 3 + 4 + 4);
             dialog.filterByKind(u"Eksik stok kartı"_s);
             QCOMPARE(dialog.differences->model()->rowCount(), 4);
@@ -329,8 +332,9 @@ private slots:
         QCOMPARE(korvat::test::fileContents(windowCsv), korvat::test::fileContents(options.csvPath));
     }
 
-    // The company is asked at the first workbook only and kept in the
-    // program's settings file (here one of the test's own).
+    // The company is asked at the first workbook only, with its tax office,
+    // VKN and address, and kept in the program's settings file (here one of
+    // the test's own), where Korvat_Kontrol reads it too.
     void theWorkbookAsksTheCompanyOnceAndTheSettingsFileRemembersIt()
     {
         const auto restore = ownSettings({});
@@ -341,20 +345,41 @@ private slots:
                   h->dialogs.chooseFile(first);
                   h->dialogs.act([](QDialog& question) {
                       question.findChild<QLineEdit*>(u"company"_s)->setText(u"Öztürk Gıda Şti."_s);
+                      question.findChild<QLineEdit*>(u"taxOffice"_s)->setText(u"Kadıköy"_s);
+                      question.findChild<QLineEdit*>(u"taxNumber"_s)->setText(u"4810012345"_s);
                       question.accept();
                   });
               });
         check([](KontrolDialog& dialog) { dialog.reportButton->click(); },
               [&] { h->dialogs.chooseFile(second); });
         QCOMPARE(h->dialogs.pendingAnswers(), 0);
-        QCOMPARE(QSettings(u"Korvat"_s, u"Korvat Devir"_s).value(u"FirmaAdi"_s).toString(),
-                 u"Öztürk Gıda Şti."_s);
+        const QSettings settings(u"Korvat"_s, u"Korvat Devir"_s);
+        QCOMPARE(settings.value(u"FirmaAdi"_s).toString(), u"Öztürk Gıda Şti."_s);
+        QCOMPARE(settings.value(u"FirmaVergiDairesi"_s).toString(), u"Kadıköy"_s);
+        QCOMPARE(settings.value(u"FirmaVergiNo"_s).toString(), u"4810012345"_s);
+        QCOMPARE(settings.value(u"FirmaParaBirimi"_s).toString(), u"TL"_s);
 
         const QJsonObject facts = korvat::test::workbookFacts(second + u".xlsx"_s);
         QVERIFY2(!facts.contains(u"error"_s), qPrintable(facts[u"error"_s].toString()));
         QCOMPARE(facts[u"company"_s].toString(), u"Öztürk Gıda Şti."_s);
         QCOMPARE(facts[u"debit"_s].toDouble(), 150.0);
         QVERIFY(QFile::exists(first));
+    }
+
+    // A difference names its field as the accountant does, not as the column is called.
+    void theDialogNamesTheFieldsOfTheDifferencesInTurkish()
+    {
+        chooseCarriedPair();
+        {
+            TestDatabase target = h->attachTarget();
+            target.exec(u"update T_STOK_HAREKET set GIREN = 9 where STOK_ID = ?"_s,
+                        {korvat::test::targetKey(target, u"T_STOK"_s, u"ÇY-01"_s)});
+        }
+        check([](KontrolDialog& dialog) {
+            QAbstractItemModel* rows = dialog.differences->model();
+            QCOMPARE(rows->rowCount(), 1);
+            QCOMPARE(rows->index(0, 3).data().toString(), u"Stok miktarı"_s);
+        });
     }
 
     void thePdfReportHoldsTheFilesTheSummaryAndEveryDifferenceOnNumberedPages()
@@ -369,8 +394,20 @@ private slots:
         }
         h->chooseSource(h->sourcePath);
         const QString pdf = h->path(u"rapor.pdf"_s);
-        check([](KontrolDialog& dialog) { dialog.reportButton->click(); },
-              [&] { h->dialogs.chooseFile(pdf); });
+        // The window keeps taking events while the pages are written, their progress on a bar.
+        bool progressShownWhileWriting = false;
+        check(
+            [&](KontrolDialog& dialog) {
+                QTimer::singleShot(0, &dialog, [&] {
+                    progressShownWhileWriting =
+                        dialog.findChild<QProgressDialog*>(u"pdfProgress"_s) != nullptr &&
+                        !QFile::exists(pdf);
+                });
+                dialog.reportButton->click();
+                QVERIFY(progressShownWhileWriting);
+                QCOMPARE(dialog.saved->text(), u"Rapor kaydedildi: %1"_s.arg(pdf));
+            },
+            [&] { h->dialogs.chooseFile(pdf); });
 
         const QString report = pdfText(pdf);
         QVERIFY2(report.contains(u"Devir Raporu"_s) && report.contains(h->sourcePath) &&

@@ -245,7 +245,7 @@ TEST(ProgramTest, thePdfReportListsEveryCardByPageAndEndsWithTheSignatures)
     const QString report = korvat::test::pdfText(pdf);
     EXPECT_TRUE(report.contains(QRegularExpression(u"Firma / mağaza:\\s+Öztürk Gıda Şti\\."_s)))
         << report.toStdString();
-    EXPECT_TRUE(report.contains(QRegularExpression(u"Dönem:\\s+2027 – 2028"_s)));
+    EXPECT_TRUE(report.contains(QRegularExpression(u"Dönem:\\s+2026 yılından 2027 yılına devir"_s)));
     EXPECT_TRUE(
         report.contains(QRegularExpression(u"Stok değeri \\(miktar × açılış fiyatı\\)\\s+41,25\\s+41,25"_s)));
     // The stock's values in the value column, right-aligned, as 1.234,50.

@@ -241,7 +241,7 @@ TEST_F(ReportTextTest, textsTooLongForTheirSpaceAreCutWithAnEllipsis)
     const QStringList footers = lines.filter(u"Sayfa "_s);
     ASSERT_FALSE(footers.isEmpty()) << report.toStdString();
     const QRegularExpression footer(
-        u"^A_x0041_B Öztürk Gıda .*… · Devir Raporu · 2027 – 2028\\s+Sayfa (\\d+) / %1$"_s.arg(
+        u"^A_x0041_B Öztürk Gıda .*… · Devir Raporu · 2026 → 2027\\s+Sayfa (\\d+) / %1$"_s.arg(
             footers.size()));
     for (qsizetype page = 0; page < footers.size(); ++page) {
         const QRegularExpressionMatch match = footer.match(footers[page].trimmed());
@@ -250,9 +250,9 @@ TEST_F(ReportTextTest, textsTooLongForTheirSpaceAreCutWithAnEllipsis)
     }
     EXPECT_FALSE(report.contains(u"SON"_s));
     const qsizetype head = report.indexOf(u"Firma / mağaza:"_s);
-    const qsizetype period = report.indexOf(u"Dönem:"_s);
-    ASSERT_TRUE(head >= 0 && period > head) << report.toStdString();
-    EXPECT_TRUE(report.mid(head, period - head).trimmed().endsWith(u"…"_s)) << report.toStdString();
+    const qsizetype next = report.indexOf(u"Para birimi:"_s);
+    ASSERT_TRUE(head >= 0 && next > head) << report.toStdString();
+    EXPECT_TRUE(report.mid(head, next - head).trimmed().endsWith(u"…"_s)) << report.toStdString();
 
     const QJsonObject facts = korvat::test::workbookFacts(workbook);
     ASSERT_FALSE(facts.contains(u"error"_s)) << facts[u"error"_s].toString().toStdString();

@@ -73,6 +73,12 @@ std::optional<QString> crash(const QTemporaryDir& folder, bool dumpableAgain)
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
 class CoreDumpTest : public WindowTestCase {
     Q_OBJECT
 
@@ -136,6 +142,8 @@ private slots:
             QSKIP("Only root may take a core of a process that keeps its cores closed.");
         if (QStandardPaths::findExecutable(u"gdb"_s).isEmpty())
             QSKIP("gdb is not installed.");
+        if (underAddressSanitizer)
+            QSKIP("A whole core of a sanitized process holds the sanitizer's shadow memory: terabytes.");
         carryIntoTheGuardedDatabase();
         if (QTest::currentTestFailed())
             return;
@@ -164,6 +172,8 @@ private slots:
         const QByteArray corePattern = pattern.readAll().trimmed();
         if (corePattern.startsWith('|') || corePattern.contains('/'))
             QSKIP("This machine sends cores away from the crashing process's folder (kernel.core_pattern).");
+        if (underAddressSanitizer)
+            QSKIP("A core of a sanitized process holds the sanitizer's shadow memory: terabytes.");
         carryIntoTheGuardedDatabase();
         if (QTest::currentTestFailed())
             return;
