@@ -259,14 +259,25 @@ Holdings readSource(DatabaseReader& database, const Progress& progress)
     holdings.groups = readSourceRows(database, Area::Groups, progress);
     holdings.cards = readSourceRows(database, Area::Cards, progress);
     holdings.accounts = readSourceRows(database, Area::Accounts, progress);
-    readLeftBehind(database, stokTable, Area::Cards,
-                   QStringLiteral("STOK_KODU, STOK_ADI, ENVANTER, SON_ALIS, ALIS_FIYATI, MALIYET"),
-                   holdings.leftBehind);
+    holdings.leftBehind = readLeftBehind(database, Area::Cards);
     holdings.inactiveCards = qint64(holdings.leftBehind.size());
-    readLeftBehind(database, cariTable, Area::Accounts, QStringLiteral("CARI_KODU, CARI_ADI, BAKIYE"),
-                   holdings.leftBehind);
-    holdings.inactiveAccounts = qint64(holdings.leftBehind.size()) - holdings.inactiveCards;
+    std::vector<LeftBehindLine> accounts = readLeftBehind(database, Area::Accounts);
+    holdings.inactiveAccounts = qint64(accounts.size());
+    holdings.leftBehind.insert(holdings.leftBehind.end(), std::make_move_iterator(accounts.begin()),
+                               std::make_move_iterator(accounts.end()));
     return holdings;
+}
+
+std::vector<LeftBehindLine> readLeftBehind(DatabaseReader& database, Area area)
+{
+    std::vector<LeftBehindLine> rows;
+    if (area == Area::Cards)
+        readLeftBehind(database, stokTable, Area::Cards,
+                       QStringLiteral("STOK_KODU, STOK_ADI, ENVANTER, SON_ALIS, ALIS_FIYATI, MALIYET"), rows);
+    else if (area == Area::Accounts)
+        readLeftBehind(database, cariTable, Area::Accounts, QStringLiteral("CARI_KODU, CARI_ADI, BAKIYE"),
+                       rows);
+    return rows;
 }
 
 Holdings readTarget(DatabaseReader& database, const Progress& progress)

@@ -76,6 +76,10 @@ inline constexpr int kTargetTables = 5;
 using GoOn = std::function<bool(qint64 rows)>;
 struct ReadingStopped { };
 
+// The source's cards or accounts that are not active, by code, each with
+// what it would have opened with; groups have none.
+std::vector<LeftBehindLine> readLeftBehind(DatabaseReader& database, Area area);
+
 Holdings readSource(DatabaseReader& database, const Progress& progress);
 // The rows of one kind: the source's that a press carries (every group,
 // the active cards and accounts), and every row the target holds, active or

@@ -10,7 +10,10 @@
 #include "data/domain/u_dm.h"
 #include "data/values/ErrorText.h"
 #include "data/values/Errors.h"
+#include "kontrol/Figures.h"
+#include "kontrol/Holdings.h"
 #include "kontrol/PackedValues.h"
+#include "kontrol/ReportTexts.h"
 #include "kontrol/TransactionReader.h"
 #include "ui/DialogService.h"
 #include "ui/TransferGuard.h"
@@ -248,24 +251,26 @@ QString TL_Devir::onayAyrintilari(const Aktarim& tur, const carryover::EntryOpti
     lines << QStringLiteral("Aktarılacak: %1 %2")
                  .arg(locale.toString(tur.kaynak.serverRowCount()), tur.satirBirimi);
     if (tur.alan != korvat::kontrol::Area::Groups)
-        lines << QStringLiteral("Aktarılmayacak pasif kayıt: %1 %2")
-                     .arg(locale.toString(pasifKayitlar(tur.alan)), tur.satirBirimi);
+        lines << QStringLiteral("Aktarılmayacak pasif kayıt: %1").arg(pasifKayitlar(tur));
     return lines.join(QLatin1Char('\n'));
 }
 
-qint64 TL_Devir::pasifKayitlar(korvat::kontrol::Area alan)
+QString TL_Devir::pasifKayitlar(const Aktarim& tur)
 {
     korvat::kontrol::TransactionReader source(dm->IBDatabase1, dm->IBDatabase1.transactionForUsers(),
                                               QStringLiteral("Kaynak"));
-    const QString table =
-        alan == korvat::kontrol::Area::Cards ? QStringLiteral("T_STOK") : QStringLiteral("T_CARI");
-    qint64 rows = 0;
-    source.select(table,
-                  QStringLiteral("select count(*) from %1 where AKTIFLIK is distinct from 1").arg(table),
-                  [&](const korvat::SqlDescriptorArea& area) {
-                      rows = korvat::kontrol::integerColumn(area, 0).value_or(0);
-                  });
-    return rows;
+    const std::vector<korvat::kontrol::LeftBehindLine> rows =
+        korvat::kontrol::readLeftBehind(source, tur.alan);
+    korvat::kontrol::ExactSum value;
+    for (const korvat::kontrol::LeftBehindLine& row : rows)
+        value.add(korvat::kontrol::leftBehindValue(row));
+    // Worth in money what the new year does not open: the stock at the price
+    // it would have opened with, an account its balance.
+    return QStringLiteral("%1 %2 (%3: %4 TL)")
+        .arg(QLocale::system().toString(qint64(rows.size())), tur.satirBirimi,
+             tur.alan == korvat::kontrol::Area::Cards ? QStringLiteral("stok değeri")
+                                                      : QStringLiteral("bakiyeleri"),
+             korvat::kontrol::amountText(value, QLocale::system()));
 }
 
 void TL_Devir::aktarimiKaydet(const Aktarim& tur, const korvat::carryover::EntryOptions& secenekler,

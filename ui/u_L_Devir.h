@@ -217,8 +217,8 @@ private:
     // The confirmation's details: the files, the date, for stock the opening
     // entries and their price, the rows to carry and those left behind.
     QString onayAyrintilari(const Aktarim& tur, const korvat::carryover::EntryOptions& secenekler);
-    // The source's cards or accounts that are not active: no press carries them.
-    qint64 pasifKayitlar(korvat::kontrol::Area alan);
+    // The source's cards or accounts that are not active, no press carries them: how many, and their worth.
+    QString pasifKayitlar(const Aktarim& tur);
     // What a finished press wrote, for its closing message: its rows and
     // entries, or why it wrote none.
     QString yazilanlar(const Aktarim& tur, const CarriedRows& carried, int satirlar) const;

@@ -46,10 +46,12 @@ private slots:
         TestDatabase source = prepare();
         addCard(source, 1, {{u"STOK_KODU"_s, u"K1"_s}});
         addCard(source, 2, {{u"STOK_KODU"_s, u"K2"_s}});
-        addCard(source, 3, {{u"STOK_KODU"_s, u"K3"_s}}, 0);
+        addCard(source, 3, {{u"STOK_KODU"_s, u"K3"_s}, {u"ENVANTER"_s, 4}, {u"SON_ALIS"_s, 2.5}}, 0);
         source.detach();
         h->chooseSourceAndTarget();
-        const QString counts = u"Aktarılacak: 2 kart\nAktarılmayacak pasif kayıt: 1 kart"_s;
+        const QString counts =
+            u"Aktarılacak: 2 kart\nAktarılmayacak pasif kayıt: 1 kart (stok değeri: %1 TL)"_s.arg(
+                QLocale::system().toString(10.0, 'f', 2));
 
         QCOMPARE(confirmationDetails(h->window->Button2),
                  files() + u"Devir tarihi: %1\n"_s.arg(QDate::currentDate().toString(u"dd.MM.yyyy"_s)) +
@@ -82,18 +84,18 @@ private slots:
         TestDatabase source = prepare();
         addGroups(source, 3);
         addAccount(source, 1, {{u"CARI_KODU"_s, u"C1"_s}});
-        addAccount(source, 2, {{u"CARI_KODU"_s, u"C2"_s}}, 0);
-        addAccount(source, 3, {{u"CARI_KODU"_s, u"C3"_s}}, QVariant());
+        addAccount(source, 2, {{u"CARI_KODU"_s, u"C2"_s}, {u"BAKIYE"_s, 100}}, 0);
+        addAccount(source, 3, {{u"CARI_KODU"_s, u"C3"_s}, {u"BAKIYE"_s, -25.5}}, QVariant());
         source.detach();
         h->chooseSourceAndTarget();
         h->window->DateTimePicker1->setDate(QDate(2027, 1, 1));
 
         QCOMPARE(confirmationDetails(h->window->Button1),
                  files() + u"Devir tarihi: 01.01.2027\nAktarılacak: 3 grup"_s);
-        QCOMPARE(
-            confirmationDetails(h->window->Button3),
-            files() +
-                u"Devir tarihi: 01.01.2027\nAktarılacak: 1 hesap\nAktarılmayacak pasif kayıt: 2 hesap"_s);
+        QCOMPARE(confirmationDetails(h->window->Button3),
+                 files() +
+                     u"Devir tarihi: 01.01.2027\nAktarılacak: 1 hesap\nAktarılmayacak pasif kayıt: 2 hesap "
+                     "(bakiyeleri: %1 TL)"_s.arg(QLocale::system().toString(74.5, 'f', 2)));
     }
 
     void theClosingMessagesSayWhatThePressWrote()
