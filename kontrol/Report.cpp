@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <map>
 
 namespace korvat::kontrol {
@@ -30,9 +31,9 @@ QString cell(qint64 value, int width)
     return cell(QString::number(value), width);
 }
 
-QString label(const QString& text)
+QString label(const QString& text, int width = 28)
 {
-    return text.leftJustified(28);
+    return text.leftJustified(width);
 }
 
 }  // namespace
@@ -150,16 +151,21 @@ void writeCounts(QTextStream& out, const Totals& totals)
 
 void writeSums(QTextStream& out, const Totals& totals)
 {
-    const auto sum = [&out](const QString& name, const QString& source, const QString& target,
-                            const QString& verdict = {}) {
-        out << label(name) << cell(source, 22);
+    // As wide as the longest unit's label, so the figures stand in columns.
+    int width = 28;
+    for (const auto& entry : totals.stockByUnit)
+        width = std::max(
+            width, int(unitLabel(QStringLiteral("Beklenen stok açılış miktarı"), entry.first).size()) + 1);
+    const auto sum = [&out, width](const QString& name, const QString& source, const QString& target,
+                                   const QString& verdict = {}) {
+        out << label(name, width) << cell(source, 22);
         if (!target.isEmpty())
             out << cell(target, 22);
         if (!verdict.isEmpty())
             out << "  " << verdict;
         out << '\n';
     };
-    out << label(QString()) << cell(QStringLiteral("Kaynak"), 22) << cell(QStringLiteral("Hedef"), 22)
+    out << label(QString(), width) << cell(QStringLiteral("Kaynak"), 22) << cell(QStringLiteral("Hedef"), 22)
         << '\n';
     // Per unit, never kilograms and pieces together. The source's stock is
     // the source's alone: the target holds no stock, only the entries that open it.
