@@ -3,6 +3,7 @@
 // row of the workbook added up, each subtotal and total found exactly.
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
+#include "tests/kontrol/ProgramRun.h"
 #include "tests/kontrol/ReportReaders.h"
 #include "tools/builder/MasterRows.h"
 
@@ -17,21 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ProgramRun runProgram(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(KORVAT_KONTROL_PROGRAM), arguments);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using korvat::test::ProgramRun;
+using korvat::test::runProgram;
 
 // "10.403,58" in the smallest units of its decimals ("8,625" with 4: 86250).
 qint64 units(QString text, int decimals)

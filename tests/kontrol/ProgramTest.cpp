@@ -2,6 +2,7 @@
 #include "tests/fixtures/SharedServer.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
+#include "tests/kontrol/ProgramRun.h"
 #include "tests/kontrol/ReportReaders.h"
 #include "tools/builder/MasterRows.h"
 
@@ -23,23 +24,8 @@
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ProgramRun runProgram(const QStringList& arguments,
-                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KORVAT_KONTROL_PROGRAM), arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using korvat::test::ProgramRun;
+using korvat::test::runProgram;
 
 // The program run by an ordinary user, for whom file modes hold, with a
 // small disk of its own (tests/fixtures/as_ordinary_user.sh and its options).

@@ -5,6 +5,7 @@
 #include "kontrol/ReportTexts.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
+#include "tests/kontrol/ProgramRun.h"
 #include "tests/kontrol/ReportReaders.h"
 
 #include <QDir>
@@ -22,24 +23,14 @@
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using korvat::test::ProgramRun;
 
 // The program with a settings folder of the test's own.
 ProgramRun runProgram(const QStringList& arguments, const QString& configHome)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_CONFIG_HOME"_s, configHome);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KORVAT_KONTROL_PROGRAM), arguments);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return korvat::test::runProgram(arguments, environment);
 }
 
 // How the workbook goes on paper, as openpyxl reads it (read_print_setup.py).

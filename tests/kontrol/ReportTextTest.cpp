@@ -4,6 +4,7 @@
 #include "kontrol/VisibleText.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
+#include "tests/kontrol/ProgramRun.h"
 #include "tests/kontrol/ReportReaders.h"
 
 #include <QFile>
@@ -16,21 +17,8 @@
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ProgramRun runProgram(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(KORVAT_KONTROL_PROGRAM), arguments);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using korvat::test::ProgramRun;
+using korvat::test::runProgram;
 
 // The CSV's rows, each split into its fields as a spreadsheet splits them:
 // at semicolons outside quotes, a doubled quote standing for one.
