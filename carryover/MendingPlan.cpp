@@ -135,7 +135,8 @@ QString MendingPlan::question(const QLocale& locale) const
         QStringLiteral("Hedefe aktarılacak kayıt: %1 (açılış hareketiyle birlikte: %2)")
             .arg(locale.toString(rowsToCarry()), locale.toString(rowsWithEntry())),
         QStringLiteral("Yazılacak eksik açılış hareketi: %1").arg(locale.toString(entriesToWrite())),
-        QStringLiteral("Kaynaktaki tutara düzeltilecek açılış hareketi: %1")
+        // A card's entry holds a quantity, an account's an amount.
+        QStringLiteral("Kaynaktaki miktara ya da bakiyeye göre düzeltilecek açılış hareketi: %1")
             .arg(locale.toString(entriesToCorrect())),
     };
     if (leftCount() > 0) {

@@ -91,7 +91,8 @@ TEST(MendingPlan, theQuestionTellsEachKindWithItsCount)
     EXPECT_TRUE(question.contains(u"Hedefe aktarılacak kayıt: 1 (açılış hareketiyle birlikte: 1)"_s))
         << question.toStdString();
     EXPECT_TRUE(question.contains(u"Yazılacak eksik açılış hareketi: 0"_s)) << question.toStdString();
-    EXPECT_TRUE(question.contains(u"Kaynaktaki tutara düzeltilecek açılış hareketi: 3"_s))
+    EXPECT_TRUE(
+        question.contains(u"Kaynaktaki miktara ya da bakiyeye göre düzeltilecek açılış hareketi: 3"_s))
         << question.toStdString();
     EXPECT_TRUE(question.contains(u"alanları kaynaktan farklı kayıt: 1"_s)) << question.toStdString();
 }

@@ -176,7 +176,7 @@ private slots:
         h->window->btnKontrol->click();
         const ScriptedDialogs::Call asked = h->choices().last();
         QCOMPARE(asked.caption, u"Farkları gider"_s);
-        QVERIFY2(asked.text.contains(u"düzeltilecek açılış hareketi: 1"_s), qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(u"göre düzeltilecek açılış hareketi: 1"_s), qPrintable(asked.text));
         const QStringList details = asked.choice.details.split(u'\n');
         QVERIFY2(details.contains(u"STK-0004 Stok miktarı 23 → 20"_s), qPrintable(asked.choice.details));
         QVERIFY2(details.contains(u"STK-0005 Çay: hedefe aktarılacak, açılış hareketiyle"_s),
