@@ -135,7 +135,9 @@ void KontrolDialog::showHeading(const CheckRecord& record)
 
 void KontrolDialog::showSummary(const korvat::kontrol::Totals& totals)
 {
-    const std::vector<korvat::kontrol::SummaryLine> summaryLines = korvat::kontrol::summaryLines(totals);
+    // Figures as the report writes them, whatever the machine's locale.
+    const std::vector<korvat::kontrol::SummaryLine> summaryLines =
+        korvat::kontrol::summaryLines(totals, korvat::kontrol::reportLocale());
     summary->setRowCount(int(summaryLines.size()));
     QStringList labels;
     for (int row = 0; row < int(summaryLines.size()); ++row) {
