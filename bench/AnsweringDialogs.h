@@ -22,6 +22,12 @@ public:
         return buttons == DialogButtons::Ok || buttons == DialogButtons::OkCancel ? DialogButton::Ok
                                                                                   : DialogButton::Yes;
     }
+    // The box's own text is what the run expects; its details say what it did.
+    DialogButton detailedBox(QWidget* parent, const QString& caption, const QString& text, const QString&,
+                             DialogButtons buttons, DialogIcon icon) override
+    {
+        return messageBox(parent, caption, text, buttons, icon);
+    }
     // A box of named buttons is answered with its default, as Enter does.
     int choose(QWidget*, const ChoiceBox& box) override
     {
