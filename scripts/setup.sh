@@ -26,44 +26,7 @@ packages=(
   strace gdb
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "installed" ]] || missing+=("$package")
-done
-
-if ((${#missing[@]} > 0)); then
-  sudo=()
-  if [[ $(id -u) -ne 0 ]]; then
-    sudo=(sudo)
-  fi
-  echo "setup: installing ${missing[*]}"
-
-  # The tests start their own Firebird server on a free loopback port with a
-  # private configuration; the package's system service is never used. Where
-  # nothing else decides it, keep the install from starting that service
-  # (it would fail where there is no init system). A service that does run
-  # is left alone.
-  policy=/usr/sbin/policy-rc.d
-  added_policy=0
-  if [[ ! -e $policy ]]; then
-    printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
-    "${sudo[@]}" chmod 755 "$policy"
-    added_policy=1
-  fi
-  remove_policy() {
-    if ((added_policy)); then
-      "${sudo[@]}" rm -f "$policy"
-    fi
-  }
-  trap remove_policy EXIT
-
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-
-  remove_policy
-  trap - EXIT
-fi
+bash scripts/install-packages.sh "${packages[@]}"
 
 for program in /usr/sbin/firebird /usr/bin/isql-fb; do
   if [[ ! -x $program ]]; then

@@ -37,3 +37,5 @@ cmake --install "$work/build" >"$work/install.log" 2>&1 || { tail -n 20 "$work/i
 # a .qm file is the same on every platform.
 mkdir -p "$prefix/translations"
 cp /usr/share/qt6/translations/qtbase_tr.qm "$prefix/translations/"
+mkdir -p "$prefix/share/licenses/qt6-base"
+cp "$source_tree/debian/copyright" "$prefix/share/licenses/qt6-base/copyright"
