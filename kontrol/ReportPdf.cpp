@@ -495,34 +495,15 @@ QString quantity(const ExactSum& sum)
     return quantityText(sum, reportLocale());
 }
 
-// How a difference's values read: a card's stock a quantity, the movements'
-// and balances' figures amounts, anything else as the check wrote it.
-enum class Measure {
-    Text,
-    Amount,
-    Quantity
-};
-
-Measure measureOf(const Difference& difference)
-{
-    const QString& field = difference.field;
-    if (field == QLatin1String("GIREN") && difference.area == Area::Cards)
-        return Measure::Quantity;
-    for (const char* amountField : {"GIREN", "CIKAN", "BAKIYE", "FIYAT"})
-        if (field == QLatin1String(amountField))
-            return Measure::Amount;
-    return Measure::Text;
-}
-
 // Any number of a text field (a movement's type) is shown as an amount, as the workbook does.
-QString measured(double value, Measure measure)
+QString measured(double value, DifferenceMeasure measure)
 {
-    return measure == Measure::Quantity ? quantity(value) : amount(value);
+    return measure == DifferenceMeasure::Quantity ? quantity(value) : amount(value);
 }
 
-QString valueText(const QString& text, Measure measure)
+QString valueText(const QString& text, DifferenceMeasure measure)
 {
-    const std::optional<double> number = measure == Measure::Text ? std::nullopt : numberIn(text);
+    const std::optional<double> number = measure == DifferenceMeasure::Text ? std::nullopt : numberIn(text);
     return number ? measured(*number, measure) : text;
 }
 
@@ -673,13 +654,13 @@ void paintDifferences(Pages& pages, const Outcome& outcome)
     for (const DifferenceGroup& group : differencesByKind(outcome.differences)) {
         const bool listed = group.rows.size() <= std::size_t(kListedDifferences);
         ExactSum sources, targets, amounts;
-        std::optional<Measure> measure;  // of every row with an amount; none where they mix
+        std::optional<DifferenceMeasure> measure;  // of every row with an amount; none where they mix
         bool anyAmount = false, mixed = false;
         QString field = fieldLabel(group.rows.front()->area, group.rows.front()->field);  // of all, if one
         for (const Difference* difference : group.rows) {
             if (fieldLabel(difference->area, difference->field) != field)
                 field.clear();
-            const Measure rowMeasure = measureOf(*difference);
+            const DifferenceMeasure rowMeasure = differenceMeasure(*difference);
             const std::optional<double> change = differenceAmount(*difference);
             if (change) {
                 amounts.add(*change);
@@ -699,8 +680,9 @@ void paintDifferences(Pages& pages, const Outcome& outcome)
         summarised = summarised || !listed;
         // Kilograms and liras are not added together: a kind holding both has no sum.
         const auto sum = [&](const ExactSum& figure) {
-            return anyAmount && !mixed ? (*measure == Measure::Quantity ? quantity(figure) : amount(figure))
-                                       : QString();
+            return anyAmount && !mixed
+                       ? (*measure == DifferenceMeasure::Quantity ? quantity(figure) : amount(figure))
+                       : QString();
         };
         const QString count = listed
                                   ? QStringLiteral("%1 fark").arg(group.rows.size())
