@@ -82,7 +82,19 @@ protected:
                                {u"ALIS_FIYATI"_s, 7.5}});
     }
 
+    // Korvat_Kontrol's PDF and workbook of the pair, checked to end with
+    // the exit code given; the PDF's text.
+    QString reportText(int exitCode = 0)
+    {
+        const ProgramRun run =
+            runProgram({u"--pdf"_s, pdf, u"--xlsx"_s, workbook, workspace.sourcePath, workspace.targetPath});
+        EXPECT_EQ(run.exitCode, exitCode) << run.out.toStdString() << run.err.toStdString();
+        return korvat::test::pdfText(pdf);
+    }
+
     korvat::test::TestWorkspace workspace;
+    const QString pdf = workspace.path(u"rapor.pdf"_s);
+    const QString workbook = workspace.path(u"rapor.xlsx"_s);
 };
 
 // The lines' values, 77,63 for 9 × 8,625 (half away from zero) among them,
@@ -91,13 +103,7 @@ protected:
 TEST_F(ListingTest, everyPrintedSubtotalAndTotalIsTheSumOfThePrintedLines)
 {
     korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
-    const QString pdf = workspace.path(u"rapor.pdf"_s);
-    const QString workbook = workspace.path(u"rapor.xlsx"_s);
-    const ProgramRun run =
-        runProgram({u"--pdf"_s, pdf, u"--xlsx"_s, workbook, workspace.sourcePath, workspace.targetPath});
-    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-
-    const QString report = korvat::test::pdfText(pdf);
+    const QString report = reportText();
     const qsizetype from = report.indexOf(u"Stok açılış listesi"_s);
     const qsizetype to = report.indexOf(u"Cari açılış listesi"_s);
     ASSERT_TRUE(from >= 0 && to > from) << report.toStdString();
@@ -202,7 +208,6 @@ TEST_F(ListingTest, aPositiveOnlyCarryOverSaysInTheHeadThatNegativeStocksWereNot
 {
     korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath,
                                       {.positiveStockOnly = true});
-    const QString pdf = workspace.path(u"rapor.pdf"_s);
     const ProgramRun run = runProgram({u"--pdf"_s, pdf, workspace.sourcePath, workspace.targetPath});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(
@@ -216,14 +221,8 @@ TEST_F(ListingTest, whatWasLeftBehindIsListedWithItsValueAndItsTotalInTheHead)
     korvat::test::TestDatabase::attach(workspace.sourcePath)
         .exec(u"update T_STOK set SON_ALIS = 2.345 where STOK_KODU = 'KP-04'"_s);
     korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
-    const QString pdf = workspace.path(u"rapor.pdf"_s);
-    const QString workbook = workspace.path(u"rapor.xlsx"_s);
-    const ProgramRun run =
-        runProgram({u"--pdf"_s, pdf, u"--xlsx"_s, workbook, workspace.sourcePath, workspace.targetPath});
-    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-
     // 5 × 2,345 = 11,725, so 11,73; the account's 20,00 beside it.
-    const QString report = korvat::test::pdfText(pdf);
+    const QString report = reportText();
     EXPECT_TRUE(report.contains(QRegularExpression(
         u"Açılmayan pasif kayıtlar:\\s+31,73 TL \\(stok değeri 11,73 TL, cari bakiyeler 20,00 TL\\)"_s)))
         << report.toStdString();
@@ -297,13 +296,7 @@ TEST_F(ListingTest, aTargetThatDiffersIsListedAsItIsAndTheReportIsADraft)
     korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
     korvat::test::TestDatabase::attach(workspace.sourcePath)
         .exec(u"update T_STOK set ENVANTER = 7 where STOK_KODU = 'ÇY-01'"_s);
-    const QString pdf = workspace.path(u"rapor.pdf"_s);
-    const QString workbook = workspace.path(u"rapor.xlsx"_s);
-    const ProgramRun run =
-        runProgram({u"--pdf"_s, pdf, u"--xlsx"_s, workbook, workspace.sourcePath, workspace.targetPath});
-    ASSERT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
-
-    const QString report = korvat::test::pdfText(pdf);
+    const QString report = reportText(1);
     EXPECT_TRUE(report.contains(QRegularExpression(u"ÇY-01.*Son alış\\s+9\\s+8,625\\s+77,63\\n"_s)))
         << report.toStdString();
     EXPECT_TRUE(report.contains(QRegularExpression(u"Farklar:\\s+Hedef kaynaktan 1 yerde ayrılıyor"_s)));
@@ -325,14 +318,8 @@ TEST_F(ListingTest, aTargetThatDiffersIsListedAsItIsAndTheReportIsADraft)
 TEST_F(ListingTest, aCarryOverWithoutOpeningStockSaysSoInsteadOfListingTheSource)
 {
     korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath, {.stockBalances = false});
-    const QString pdf = workspace.path(u"rapor.pdf"_s);
-    const QString workbook = workspace.path(u"rapor.xlsx"_s);
-    const ProgramRun run =
-        runProgram({u"--pdf"_s, pdf, u"--xlsx"_s, workbook, workspace.sourcePath, workspace.targetPath});
-    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-
     const QString sentence = u"Açılış stoğu aktarılmadı: kaynakta 397,91 TL stok var"_s;
-    const QString report = korvat::test::pdfText(pdf);
+    const QString report = reportText();
     EXPECT_TRUE(report.contains(QRegularExpression(u"Açılış stoğu:\\s+"_s + sentence)))
         << report.toStdString();
     const qsizetype listing = report.indexOf(u"Stok açılış listesi"_s);
