@@ -8,6 +8,7 @@
 #include "data/client/Transaction.h"
 #include "data/values/AnsiCodePage.h"
 #include "data/values/CharacterSet.h"
+#include "data/values/LocalPaths.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,10 +17,6 @@
 #include <memory>
 
 namespace korvat {
-
-// True for a file name the embedded engine opens itself, false for a
-// server's "host:path" or "host/port:path".
-bool isLocalDatabaseName(const QString& name);
 
 // A connection to one database file (`IBDatabase1`, `IBDatabase2`).
 class Connection {

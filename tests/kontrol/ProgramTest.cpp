@@ -18,9 +18,11 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -98,6 +100,7 @@ struct CarriedPair {
     korvat::test::TestWorkspace workspace;
 };
 
+#ifndef Q_OS_WIN
 // What a path names, its links not followed: S_IFREG, S_IFLNK, S_IFIFO ...
 mode_t nodeKind(const QString& path)
 {
@@ -116,6 +119,7 @@ void makeMemoryDevice(const QString& path, unsigned minor)
     ASSERT_EQ(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, minor)), 0)
         << path.toStdString();
 }
+#endif
 
 QStringList folderEntries(const QString& folder)
 {
@@ -532,6 +536,9 @@ QString reportRefusal(const ReportForm& form, const QString& path, const QString
                                                                                                   path, kind);
 }
 
+// FIFOs, device nodes, symbolic and hard links and file modes, as Unix has
+// them: Linux only.
+#ifndef Q_OS_WIN
 // Refused before either database is attached: no progress line, no summary,
 // the node as it was and nothing left beside it.
 TEST(ProgramTest, refusesAReportPathThatNamesAFifoAFolderOrASocket)
@@ -711,5 +718,7 @@ TEST(ProgramTest, refusesAPasswordFileOthersMayReadOrThatIsNoFileOrTooLong)
     EXPECT_EQ(longLine.err, u"HATA: Şifre dosyasının ilk satırı 4096 bayttan uzun: %1; şifre dosyanın ilk "
                             "satırı olmalı\n"_s.arg(tooLong));
 }
+
+#endif
 
 }  // namespace
