@@ -151,8 +151,14 @@ void Connection::open()
         throw LayerError(QStringLiteral("Database name is missing"));
 
     StatusVector status;
-    if (!tryAttach(m_databaseName, status) && !attachThroughLocalServer(status))
-        raiseAttachFailure(status.get());
+    if (!tryAttach(m_databaseName, status)) {
+        // A file of this computer that no engine beside the client opened,
+        // and (unless the server below answers) no server either.
+        const bool noEngine = isLocalDatabaseName(m_databaseName) && noEngineAnswered(status.get());
+        bool serverAnswered = false;
+        if (!attachThroughLocalServer(status, serverAnswered))
+            raiseAttachFailure(status.get(), noEngine && !serverAnswered);
+    }
 
     m_characterSet = CharacterSet();
     try {
@@ -183,7 +189,7 @@ bool Connection::tryAttach(const QString& name, StatusVector& status)
     return false;
 }
 
-bool Connection::attachThroughLocalServer(StatusVector& status)
+bool Connection::attachThroughLocalServer(StatusVector& status, bool& serverAnswered)
 {
     if (!(ClientLibrary::statusContains(status.get(), isc_already_opened) ||
           ClientLibrary::statusContains(status.get(), isc_wrong_ods) || noEngineAnswered(status.get())) ||
@@ -193,17 +199,18 @@ bool Connection::attachThroughLocalServer(StatusVector& status)
     if (tryAttach(localServerName(m_databaseName, m_localServerPort), throughServer))
         return true;
     // Where no server answers, the embedded engine's own error says more.
-    if (!ClientLibrary::statusContains(throughServer.get(), isc_network_error))
+    serverAnswered = !ClientLibrary::statusContains(throughServer.get(), isc_network_error);
+    if (serverAnswered)
         status = throughServer;
     return false;
 }
 
-void Connection::raiseAttachFailure(const ISC_STATUS* status)
+void Connection::raiseAttachFailure(const ISC_STATUS* status, bool noLocalServer)
 {
     try {
         m_client->check(status);
     } catch (const ServerError& error) {
-        if (noEngineAnswered(status) && isLocalDatabaseName(m_databaseName))
+        if (noLocalServer)
             throw NoLocalServerError(noLocalServerMessage(m_databaseName, m_localServerPort) +
                                          QStringLiteral("\r\n") + error.message(),
                                      error.sqlCode(), error.engineCode());

@@ -121,7 +121,7 @@ void makeMemoryDevice(const QString& path, unsigned minor)
 }
 #endif
 
-QStringList folderEntries(const QString& folder)
+[[maybe_unused]] QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
@@ -530,7 +530,7 @@ const QList<ReportForm> reportForms = {{u"--csv"_s, u"CSV dosyası"_s, u"csv"_s}
                                        {u"--xlsx"_s, u"Excel dosyası"_s, u"xlsx"_s},
                                        {u"--pdf"_s, u"PDF dosyası"_s, u"pdf"_s}};
 
-QString reportRefusal(const ReportForm& form, const QString& path, const QString& kind)
+[[maybe_unused]] QString reportRefusal(const ReportForm& form, const QString& path, const QString& kind)
 {
     return u"HATA: %1 yazılmadı: %2 bir dosya değil, %3. Rapor için bir dosya adı verin.\n"_s.arg(form.what,
                                                                                                   path, kind);
