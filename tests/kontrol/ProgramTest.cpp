@@ -399,6 +399,35 @@ TEST(ProgramTest, exitsTwoWithATurkishMessageWhenASourceIsOfAnOlderStructure)
         << run.err.toStdString();
 }
 
+// A client without an engine beside it, as the Windows release ships, and no
+// server answering on this computer: the operator is told that a Firebird
+// server must run here and which setting names another port; the client's
+// own words follow.
+TEST(ProgramTest, exitsTwoSayingAServerMustRunWhereNeitherAnEngineNorAServerOpensAFile)
+{
+    const CarriedPair pair;
+    const korvat::test::TestWorkspace& workspace = pair.workspace;
+    const QString clientRoot = workspace.path(u"istemci"_s);
+    const QString configHome = workspace.path(u"ayarlar"_s);
+    ASSERT_TRUE(QDir().mkpath(clientRoot) && QDir().mkpath(configHome + u"/Korvat"_s));
+    // Port 1: nothing listens there, and a connection is refused at once.
+    writeFile(clientRoot + u"/firebird.conf"_s, "Providers = Remote, Loopback\nRemoteServicePort = 1\n");
+    writeFile(configHome + u"/Korvat/Korvat Devir.conf"_s, "[General]\nYerelSunucuPortu=1\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"FIREBIRD"_s, clientRoot);
+    environment.insert(u"XDG_CONFIG_HOME"_s, configHome);
+
+    const ProgramRun run = runProgram({workspace.sourcePath, workspace.targetPath}, environment);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(
+        u"%1 dosyası açılamadı: bu bilgisayarda bir Firebird sunucusu çalışmalı. Programın yanında gömülü "
+        "Firebird motoru olmadığından dosya bu bilgisayardaki Firebird sunucusu üzerinden açılır, ama yanıt "
+        "veren bir sunucu yok (1 numaralı port da denendi). Firebird sunucusunu başlatın; sunucu başka bir "
+        "portta çalışıyorsa o portu programın ayar dosyasına YerelSunucuPortu olarak yazın\r\n"_s.arg(
+            QDir::toNativeSeparators(workspace.sourcePath))))
+        << run.err.toStdString();
+}
+
 TEST(ProgramTest, exitsTwoSendingATargetOfANewerStructureToItsServer)
 {
     const korvat::test::TestWorkspace workspace;
