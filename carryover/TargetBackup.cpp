@@ -1,5 +1,7 @@
 #include "carryover/TargetBackup.h"
 
+#include "carryover/BackupPermissions.h"
+
 #include "data/client/Connection.h"
 #include "data/client/DatabaseBackup.h"
 #include "data/domain/TargetSwap.h"
@@ -14,7 +16,6 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace {
 
@@ -31,23 +32,6 @@ QString folderNotCreated(const QString& folder, int systemError)
         return korvat::backupWriteFailure(folder, systemError, QString());
     const QString line = QStringLiteral("Yedek klasörü oluşturulamadı: %1").arg(folder);
     return systemError != 0 ? line + QLatin1Char('\n') + korvat::systemErrorText(systemError) : line;
-}
-
-// A backup holds the whole database: it may be read by no one the database
-// itself may not be read by, and written by no one else at all. A database
-// this computer cannot look at (on a server's computer) gives its owner's only.
-mode_t backupModeOf(const QString& databaseName)
-{
-    struct stat database { };
-    if (::stat(QFile::encodeName(databaseFilePath(databaseName)).constData(), &database) != 0)
-        return 0600;
-    return database.st_mode & 0664;
-}
-
-// A new backup folder opens to whom its backups do.
-void narrowNewFolder(const QString& folder, mode_t fileMode)
-{
-    ::chmod(QFile::encodeName(folder).constData(), fileMode | ((fileMode & 0444) >> 2));
 }
 
 QByteArray sha256Of(const QString& path)
@@ -108,20 +92,20 @@ QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, 
     if (!target.connected() || target.attachmentNumber() == m_backedUpAttachment)
         return QString();
     const QString path = backupFilePath(folder, target.databaseName(), now);
-    const mode_t mode = backupModeOf(target.databaseName());
+    const BackupPermissions permissions = BackupPermissions::of(databaseFilePath(target.databaseName()));
     const bool newFolder = !QFileInfo::exists(folder);
     errno = 0;
     if (!QDir().mkpath(folder))
         throw backupFailed(path, folderNotCreated(folder, errno));
     if (newFolder)
-        narrowNewFolder(folder, mode);
+        permissions.narrowNewFolder(folder);
     // Written under a temporary name and renamed when whole: a failed
     // backup leaves no file that looks like one.
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         throw backupFailed(path, korvat::backupWriteFailure(folder, errno, file.errorString()));
-    ::fchmod(file.handle(), mode);
+    permissions.applyTo(file);
     korvat::DatabaseBackup backup(target);
     try {
         if (!backup.writeTo(file, goOn)) {
@@ -139,7 +123,7 @@ QString TargetBackup::ensure(korvat::Connection& target, const QString& folder, 
     // name, as before the note was written: no reason to fail the transfer.
     QSaveFile owner(backupOwnerPath(path));
     if (owner.open(QIODevice::WriteOnly)) {
-        ::fchmod(owner.handle(), mode);
+        permissions.applyTo(owner);
         owner.write(databaseFilePath(target.databaseName()).toUtf8() + '\n' +
                     backup.serverVersion().toUtf8() + '\n' + QByteArray::number(QFileInfo(path).size()) +
                     '\n' + sha256Of(path) + '\n' + operation.simplified().toUtf8());

@@ -1,15 +1,11 @@
 #include "kontrol/Options.h"
 
+#include "kontrol/PasswordFile.h"
+
 #include "data/values/LocalPaths.h"
 
 #include <QCommandLineParser>
 #include <QFile>
-
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace korvat::kontrol {
 
@@ -48,79 +44,6 @@ CommandLine refusal(const QString& message)
     result.action = CommandLine::Action::Error;
     result.text = message;
     return result;
-}
-
-// The longest password file read: a password is one short line, and a
-// device such as /dev/zero never ends.
-constexpr qsizetype kPasswordFileLimit = 4096;
-
-// A file descriptor closed when it goes.
-class OpenFile {
-public:
-    explicit OpenFile(int descriptor) : m_descriptor(descriptor) { }
-    ~OpenFile()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int descriptor() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
-
-// The password file read, or why it was refused (one line, in Turkish).
-struct PasswordFile {
-    std::optional<QString> password;  // none when the file could not be opened
-    QString refusal;
-};
-
-// The password is the file's first line, so that it never shows in the
-// process list as an argument would. The file is held as ssh holds a
-// private key: a regular file that only its owner may read.
-PasswordFile readPasswordFile(const QString& path)
-{
-    const PathKind kind = pathKind(path);
-    if (kind != PathKind::File && kind != PathKind::Missing && kind != PathKind::Unknown)
-        return {std::nullopt, QStringLiteral("Şifre dosyası okunmadı: %1").arg(notAFile(path, kind))};
-    // Without waiting, should the name have become a FIFO since.
-    const OpenFile file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat status { };
-    if (file.descriptor() < 0 || ::fstat(file.descriptor(), &status) != 0)
-        return {};
-    if (!S_ISREG(status.st_mode))
-        return {std::nullopt, QStringLiteral("Şifre dosyası okunmadı: %1 bir dosya değil").arg(path)};
-    if ((status.st_mode & (S_IRGRP | S_IROTH)) != 0)
-        return {std::nullopt,
-                QStringLiteral("Şifre dosyasını başkaları da okuyabiliyor: %1; yalnız sahibi okuyabilmeli "
-                               "(chmod 600)")
-                    .arg(path)};
-    QByteArray bytes(kPasswordFileLimit + 1, Qt::Uninitialized);
-    qsizetype filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got =
-            ::read(file.descriptor(), bytes.data() + filled, std::size_t(bytes.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return {};
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    bytes.truncate(filled);
-    const qsizetype end = bytes.indexOf('\n');
-    if (end < 0 ? filled > kPasswordFileLimit : end > kPasswordFileLimit)
-        return {std::nullopt, QStringLiteral("Şifre dosyasının ilk satırı %1 bayttan uzun: %2; şifre "
-                                             "dosyanın ilk satırı olmalı")
-                                  .arg(kPasswordFileLimit)
-                                  .arg(path)};
-    QString line = QString::fromUtf8(bytes.left(end < 0 ? filled : end));
-    while (line.endsWith(QLatin1Char('\r')))
-        line.chop(1);
-    return {line, QString()};
 }
 
 }  // namespace

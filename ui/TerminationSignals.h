@@ -2,12 +2,19 @@
 
 #include <QObject>
 
-class QSocketNotifier;
+#include <memory>
 
-// SIGTERM, SIGINT and SIGHUP, delivered as a Qt signal on the thread that
-// runs the event loop, so that the program can end the way closing its
-// window does. The handlers only write the signal's number into a pipe;
-// everything else happens when the event loop reads it.
+class QAbstractNativeEventFilter;
+
+// A request from outside to end the program, delivered as a Qt signal on the
+// thread that runs the event loop, so that the program can end the way
+// closing its window does. On Unix: SIGTERM, SIGINT and SIGHUP; their
+// handlers only write the signal's number into a pipe. On Windows: the
+// console's control events (Ctrl+C, Ctrl+Break, its window closed, the
+// user logging off, the computer shutting down), which arrive on a thread
+// of their own and only set an event, and the end of the session that the
+// window is told of (WM_QUERYENDSESSION, WM_ENDSESSION). Everything else
+// happens when the event loop reads the request.
 class TerminationSignals : public QObject {
     Q_OBJECT
 
@@ -16,14 +23,18 @@ public:
     // database client library is loaded.
     static void install();
 
-    // Reports the signals caught since install(); without install(), none.
+    // Reports the requests since install(); without install(), none. Needs
+    // the application object (the session's end comes through its windows).
     explicit TerminationSignals(QObject* parent = nullptr);
+    ~TerminationSignals() override;
 
 signals:
+    // SIGTERM, SIGINT or SIGHUP (Windows: SIGINT for Ctrl+C, SIGTERM for the rest).
     void received(int signalNumber);
 
 private:
     void readPending();
 
-    QSocketNotifier* m_notifier = nullptr;
+    QObject* m_notifier = nullptr;
+    std::unique_ptr<QAbstractNativeEventFilter> m_sessionEnd;
 };

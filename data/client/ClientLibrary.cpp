@@ -2,14 +2,16 @@
 
 #include "data/client/ClientCallCounts.h"
 #include "data/client/ClientEnvironment.h"
+#include "data/client/ClientLocation.h"
+#include "data/client/SharedLibrary.h"
 #include "data/values/AnsiCodePage.h"
 #include "data/values/Errors.h"
 #include "data/values/FileFaults.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QtEndian>
-#include <dlfcn.h>
 
 namespace korvat {
 
@@ -126,10 +128,10 @@ QString refusedClientSettingLine(const ISC_STATUS* status)
 }
 
 // The library's version text, such as "LI-V4.0.5.3140 Firebird 4.0".
-QByteArray clientVersion(void* handle)
+QByteArray clientVersion(const SharedLibrary& library)
 {
     using VersionCall = void (*)(char*);
-    const auto call = reinterpret_cast<VersionCall>(dlsym(handle, "isc_get_client_version"));
+    const auto call = reinterpret_cast<VersionCall>(library.symbol("isc_get_client_version"));
     if (!call)
         return {};
     char buffer[256] = {};
@@ -137,15 +139,15 @@ QByteArray clientVersion(void* handle)
     return QByteArray(buffer, qstrnlen(buffer, sizeof buffer));
 }
 
-// The folder the library was loaded from, found by one of its functions, with
-// its links resolved (/lib is a link to /usr/lib): the client refuses an
-// engine module named by any path other than the one it resolves itself.
-template <typename Function> QString folderOf(Function function)
+// The first of the places where the library is looked for that loads it.
+std::optional<SharedLibrary> loadFirst(const QStringList& candidates)
 {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<const void*>(function), &info) || !info.dli_fname)
-        return {};
-    return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath();
+    for (const QString& candidate : candidates) {
+        SharedLibrary library;
+        if (library.load(candidate))
+            return library;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -177,20 +179,23 @@ std::shared_ptr<ClientLibrary> ClientLibrary::load(const QString& fileName)
     prepareClientEnvironment();
 
     std::shared_ptr<ClientLibrary> library(new ClientLibrary(fileName));
-    library->m_handle = dlopen(QFile::encodeName(fileName).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!library->m_handle)
+    const std::optional<SharedLibrary> loaded = loadFirst(clientLibraryCandidates(fileName));
+    if (!loaded)
         throw ClientLibraryError(missingLibraryMessage(fileName));
+    library->m_library = std::make_unique<SharedLibrary>(*loaded);
 
 #define KORVAT_RESOLVE_ENTRY_POINT(name)                                                                     \
-    library->name = reinterpret_cast<decltype(&::name)>(dlsym(library->m_handle, #name));                    \
-    if (!library->name) {                                                                                    \
-        dlclose(library->m_handle);                                                                          \
-        throw ClientLibraryError(missingLibraryMessage(fileName));                                           \
-    }
+    library->name = reinterpret_cast<decltype(&::name)>(library->m_library->symbol(#name));                  \
+    if (!library->name)                                                                                      \
+        throw ClientLibraryError(missingLibraryMessage(fileName));
     KORVAT_CLIENT_ENTRY_POINTS(KORVAT_RESOLVE_ENTRY_POINT)
 #undef KORVAT_RESOLVE_ENTRY_POINT
 
-    offerOlderEngine(clientVersion(library->m_handle), folderOf(library->isc_attach_database));
+    // The links of the folder resolved (/lib is a link to /usr/lib): the
+    // client refuses an engine module named by any path other than the one
+    // it resolves itself.
+    offerOlderEngine(clientVersion(*library->m_library),
+                     SharedLibrary::folderOf(reinterpret_cast<const void*>(library->isc_attach_database)));
 
     if (client_calls::enabled()) {
 #define KORVAT_COUNT_ENTRY_POINT(name)                                                                       \

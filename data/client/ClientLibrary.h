@@ -12,6 +12,8 @@
 
 namespace korvat {
 
+class SharedLibrary;
+
 // Every entry point of the Firebird client library that the data layer calls.
 // Loading checks each of them, so a library lacking one is refused up front.
 #define KORVAT_CLIENT_ENTRY_POINTS(X)                                                                        \
@@ -39,12 +41,18 @@ namespace korvat {
     X(isc_service_start)                                                                                     \
     X(isc_service_query)
 
-// The loaded client library: a dlopen handle and the checked entry points.
+// The loaded client library and its checked entry points.
 // One instance is shared by both connections and stays loaded while any
 // object of the data layer still uses it.
 class ClientLibrary {
 public:
+#ifdef Q_OS_WIN
+    // Looked for beside the program first, then in the installed Firebird's
+    // folder (see ClientLocation).
+    static constexpr const char* defaultFileName = "fbclient.dll";
+#else
     static constexpr const char* defaultFileName = "libfbclient.so.2";
+#endif
 
     // Loads the library; throws ClientLibraryError when it or an entry point is missing.
     // The library is told to leave SIGINT and SIGTERM to the program: a
@@ -56,7 +64,10 @@ public:
     ClientLibrary(const ClientLibrary&) = delete;
     ClientLibrary& operator=(const ClientLibrary&) = delete;
 
-    const QString& fileName() const { return m_fileName; }
+    const QString& fileName() const
+    {
+        return m_fileName;
+    }
 
 #define KORVAT_DECLARE_ENTRY_POINT(name) decltype(&::name) name = nullptr;
     KORVAT_CLIENT_ENTRY_POINTS(KORVAT_DECLARE_ENTRY_POINT)
@@ -91,7 +102,7 @@ private:
     explicit ClientLibrary(QString fileName);
 
     QString m_fileName;
-    void* m_handle = nullptr;
+    std::unique_ptr<SharedLibrary> m_library;
     std::vector<std::unique_ptr<FB_API_HANDLE>> m_abandonedCells;
 };
 

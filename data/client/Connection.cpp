@@ -1,5 +1,6 @@
 #include "data/client/Connection.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "data/client/ColumnValue.h"
@@ -18,7 +19,9 @@ namespace {
 // The same file through the Firebird server on this machine.
 QString localServerName(const QString& path, int port)
 {
-    return QStringLiteral("localhost/%1:%2").arg(port).arg(QFileInfo(path).absoluteFilePath());
+    return QStringLiteral("localhost/%1:%2")
+        .arg(port)
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 const QStringList readTransactionParams = {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
@@ -74,17 +77,33 @@ QString newerFileMessage(const QString& path, const QList<long>& versions, int l
              QString::number(versions[1]), engine.isEmpty() ? QStringLiteral("Firebird 3") : engine, advice);
 }
 
+// No engine answered for a file of this computer: the client has no
+// embedded engine beside it (or was told to use none), and no server
+// answered through its local protocols.
+bool noEngineAnswered(const ISC_STATUS* status)
+{
+    return ClientLibrary::statusContains(status, isc_network_error) ||
+           ClientLibrary::statusContains(status, isc_unavailable);
+}
+
+QString noLocalServerMessage(const QString& path, int localServerPort)
+{
+    return QStringLiteral(
+               "%1 dosyası açılamadı: bu bilgisayarda bir Firebird sunucusu çalışmalı. Programın yanında "
+               "gömülü Firebird motoru olmadığından dosya bu bilgisayardaki Firebird sunucusu üzerinden "
+               "açılır, ama yanıt veren bir sunucu yok (%2 numaralı port da denendi). Firebird sunucusunu "
+               "başlatın; sunucu başka bir portta çalışıyorsa o portu programın ayar dosyasına "
+               "YerelSunucuPortu olarak yazın")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))
+        .arg(localServerPort);
+}
+
 LayerError databaseIsOpen()
 {
     return LayerError(QStringLiteral("Cannot perform operation -- DB is currently open"));
 }
 
 }  // namespace
-
-bool isLocalDatabaseName(const QString& name)
-{
-    return name.startsWith(QLatin1Char('/')) || !name.contains(QLatin1Char(':'));
-}
 
 Connection::Connection(QString objectName, std::shared_ptr<ClientLibrary> client, QString databaseName)
     : m_objectName(std::move(objectName)),
@@ -132,8 +151,14 @@ void Connection::open()
         throw LayerError(QStringLiteral("Database name is missing"));
 
     StatusVector status;
-    if (!tryAttach(m_databaseName, status) && !attachThroughLocalServer(status))
-        raiseAttachFailure(status.get());
+    if (!tryAttach(m_databaseName, status)) {
+        // A file of this computer that no engine beside the client opened,
+        // and (unless the server below answers) no server either.
+        const bool noEngine = isLocalDatabaseName(m_databaseName) && noEngineAnswered(status.get());
+        bool serverAnswered = false;
+        if (!attachThroughLocalServer(status, serverAnswered))
+            raiseAttachFailure(status.get(), noEngine && !serverAnswered);
+    }
 
     m_characterSet = CharacterSet();
     try {
@@ -164,26 +189,31 @@ bool Connection::tryAttach(const QString& name, StatusVector& status)
     return false;
 }
 
-bool Connection::attachThroughLocalServer(StatusVector& status)
+bool Connection::attachThroughLocalServer(StatusVector& status, bool& serverAnswered)
 {
     if (!(ClientLibrary::statusContains(status.get(), isc_already_opened) ||
-          ClientLibrary::statusContains(status.get(), isc_wrong_ods)) ||
+          ClientLibrary::statusContains(status.get(), isc_wrong_ods) || noEngineAnswered(status.get())) ||
         !isLocalDatabaseName(m_databaseName))
         return false;
     StatusVector throughServer;
     if (tryAttach(localServerName(m_databaseName, m_localServerPort), throughServer))
         return true;
     // Where no server answers, the embedded engine's own error says more.
-    if (!ClientLibrary::statusContains(throughServer.get(), isc_network_error))
+    serverAnswered = !ClientLibrary::statusContains(throughServer.get(), isc_network_error);
+    if (serverAnswered)
         status = throughServer;
     return false;
 }
 
-void Connection::raiseAttachFailure(const ISC_STATUS* status)
+void Connection::raiseAttachFailure(const ISC_STATUS* status, bool noLocalServer)
 {
     try {
         m_client->check(status);
     } catch (const ServerError& error) {
+        if (noLocalServer)
+            throw NoLocalServerError(noLocalServerMessage(m_databaseName, m_localServerPort) +
+                                         QStringLiteral("\r\n") + error.message(),
+                                     error.sqlCode(), error.engineCode());
         if (ClientLibrary::statusContains(status, isc_wrong_ods)) {
             const QList<long> versions = ClientLibrary::statusNumbers(status, isc_wrong_ods);
             if (versions.size() >= 4 && versions[0] > versions[2])

@@ -8,6 +8,7 @@
 #include "data/client/Transaction.h"
 #include "data/values/AnsiCodePage.h"
 #include "data/values/CharacterSet.h"
+#include "data/values/LocalPaths.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,10 +17,6 @@
 #include <memory>
 
 namespace korvat {
-
-// True for a file name the embedded engine opens itself, false for a
-// server's "host:path" or "host/port:path".
-bool isLocalDatabaseName(const QString& name);
 
 // A connection to one database file (`IBDatabase1`, `IBDatabase2`).
 class Connection {
@@ -110,12 +107,15 @@ private:
     bool tryAttach(const QString& name, StatusVector& status);
     // A server on this machine that holds the file open keeps the embedded
     // engine out of it but can serve it itself; so can the server of an older
-    // version for a file of its older on-disk structure. True once attached
-    // so; otherwise `status` holds the error to report.
-    bool attachThroughLocalServer(StatusVector& status);
+    // version for a file of its older on-disk structure, and, where no
+    // engine is beside the client (Windows), any file of this computer.
+    // True once attached so; otherwise `status` holds the error to report
+    // and `serverAnswered` tells whether a server answered at all.
+    bool attachThroughLocalServer(StatusVector& status, bool& serverAnswered);
     // Raises the failed attach's error, typed for a file of an older
-    // structure and for one that another program holds open.
-    [[noreturn]] void raiseAttachFailure(const ISC_STATUS* status);
+    // structure, for one that another program holds open, and for a file
+    // of this computer that neither an engine nor a server opened.
+    [[noreturn]] void raiseAttachFailure(const ISC_STATUS* status, bool noLocalServer);
     // One item of the database's information, asked through its server.
     std::array<char, 32> askDatabase(char item);
     int readDatabaseSqlDialect();

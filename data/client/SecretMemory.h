@@ -13,7 +13,8 @@ namespace korvat {
 // password is first asked for or read. It is never undone: the password has
 // by then been copied through widgets, strings and the client library's
 // buffers, which cannot all be found and cleared, and memory they freed
-// still holds it.
+// still holds it. On Windows a crash ends the process without a report or
+// a dump (see SecretMemory.cpp).
 void keepCoreDumpsFreeOfSecrets() noexcept;
 
 // Overwrites the characters of a secret that no other copy shares, then

@@ -2,6 +2,7 @@
 
 #include "data/client/Connection.h"
 #include "data/values/Errors.h"
+#include "data/values/FileAccess.h"
 #include "data/values/FileFaults.h"
 
 #include <QFile>
@@ -10,40 +11,9 @@
 
 #include <cerrno>
 
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace korvat {
 
 namespace {
-
-// An engine that has the file open holds a lock on it; while this process
-// holds a shared lock instead, no engine opens it for writing.
-class FileLock {
-public:
-    explicit FileLock(const QString& path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY))
-    {
-        m_openError = m_fd < 0 ? errno : 0;
-        m_locked = m_fd >= 0 && ::flock(m_fd, LOCK_SH | LOCK_NB) == 0;
-    }
-    ~FileLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);  // releases the lock too
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-    // The system's error number when the file could not be opened, 0 when it was.
-    int openError() const { return m_openError; }
-    bool locked() const { return m_locked; }
-
-private:
-    int m_fd;
-    int m_openError = 0;
-    bool m_locked = false;
-};
 
 // The operator's line for a file the system would not open, then the system's text.
 QString notOpened(const QString& path, int systemError)
@@ -75,13 +45,13 @@ DatabaseCopy::DatabaseCopy(const QString& databaseName, Reader reader)
         return;
     if (reader == Reader::Source && !isReadOnlyFile(databaseName))
         return;  // attached as it is: the engine may write it, or says why it cannot open it
-    const FileLock lock(databaseName);
+    const ReadHold lock(databaseName);
     if (lock.openError() != 0)
         throw LayerError(notOpened(databaseName, lock.openError()));
     const QFileInfo file(databaseName);
     if (!file.isFile())
         throw LayerError(notOpened(databaseName, EISDIR));
-    if (!lock.locked())
+    if (!lock.held())
         return;  // held open by a server: read through it
 
     auto folder = std::make_unique<QTemporaryDir>();
@@ -120,16 +90,6 @@ QString DatabaseCopy::withOriginalName(QString message) const
     if (m_isCopy)
         message.replace(m_attachName, m_originalName);
     return message;
-}
-
-bool isReadOnlyFile(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status { };
-    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        ::access(name.constData(), R_OK) != 0)
-        return false;
-    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name.constData(), W_OK) != 0;
 }
 
 }  // namespace korvat

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/values/FileAccess.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -46,11 +48,5 @@ private:
     QString m_attachName;
     bool m_isCopy = false;
 };
-
-// True when the operator may only read the local file `path`: it exists, may
-// be read, and may not be written, by its permissions or its disk. A file
-// that no one may write by its mode counts as read-only also for the
-// superuser, who could.
-bool isReadOnlyFile(const QString& path);
 
 }  // namespace korvat

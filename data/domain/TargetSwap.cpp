@@ -1,23 +1,20 @@
 #include "data/domain/TargetSwap.h"
 
 #include "data/client/Connection.h"
+#include "data/values/AtomicReplace.h"
+#include "data/values/DurableFiles.h"
 #include "data/values/FileFaults.h"
+#include "data/values/FileIdentity.h"
+#include "data/values/FileOwnership.h"
+#include "data/values/FolderLock.h"
+#include "data/values/SystemError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <grp.h>
-#include <linux/fs.h>
 #include <optional>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace korvat {
 
@@ -26,24 +23,10 @@ namespace {
 constexpr QLatin1StringView kJournalHead("korvat-geri-yukleme 1");
 constexpr QLatin1StringView kJournalEnd("son");
 
-QByteArray encoded(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
-// A file's identity on its disk: the restored file keeps it when it takes the target's name.
-struct FileId {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileId&) const = default;
-};
-
+// The restored file keeps its identity when it takes the target's name.
 std::optional<FileId> idOf(const QString& path)
 {
-    struct stat status { };
-    if (::lstat(encoded(path).constData(), &status) != 0)
-        return std::nullopt;
-    return FileId{status.st_dev, status.st_ino};
+    return fileIdOf(path, Links::Kept);
 }
 
 bool present(const QString& path)
@@ -53,18 +36,7 @@ bool present(const QString& path)
 
 void removeIfThere(const QString& path)
 {
-    ::unlink(encoded(path).constData());
-}
-
-// The folder's entries made durable: a rename or removal survives a stop of the computer.
-void syncFolder(const QString& file)
-{
-    const int folder =
-        ::open(encoded(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    ::fsync(folder);
-    ::close(folder);
+    removeFile(path);
 }
 
 // The restored file's identity, as the journal of a swap under way names
@@ -81,8 +53,7 @@ std::optional<FileId> journalled(const QString& journal)
     const QStringList id = lines[1].split(QLatin1Char(':'));
     bool deviceRead = false;
     bool inodeRead = false;
-    const FileId restored{dev_t(id.value(0).toULongLong(&deviceRead)),
-                          ino_t(id.value(1).toULongLong(&inodeRead))};
+    const FileId restored{id.value(0).toULongLong(&deviceRead), id.value(1).toULongLong(&inodeRead)};
     if (id.size() != 2 || !deviceRead || !inodeRead)
         return std::nullopt;
     return restored;
@@ -91,22 +62,15 @@ std::optional<FileId> journalled(const QString& journal)
 void writeJournal(const QString& journal, const FileId& restored)
 {
     const QByteArray text = QByteArray(kJournalHead.data(), kJournalHead.size()) + '\n' +
-                            QByteArray::number(quint64(restored.device)) + ':' +
-                            QByteArray::number(quint64(restored.inode)) + '\n' +
-                            QByteArray(kJournalEnd.data(), kJournalEnd.size()) + '\n';
-    const int fd = ::open(encoded(journal).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const bool written =
-        fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size() && ::fsync(fd) == 0;
-    const int systemError = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (!written) {
+                            QByteArray::number(restored.volume) + ':' + QByteArray::number(restored.index) +
+                            '\n' + QByteArray(kJournalEnd.data(), kJournalEnd.size()) + '\n';
+    if (const int systemError = writeDurably(journal, text); systemError != 0) {
         removeIfThere(journal);
         throw LayerError(writeFailure(QStringLiteral("Geri yükleme günlüğü"),
                                       QFileInfo(journal).absolutePath(), systemError, QString()) +
                          QStringLiteral("\nGeri yükleme yapılmadı."));
     }
-    syncFolder(journal);
+    syncFolderOf(journal);
 }
 
 QString undoneText(const QString& target)
@@ -125,7 +89,7 @@ QString finishedText(const QString& target)
 
 bool renamed(const QString& from, const QString& to)
 {
-    return ::rename(encoded(from).constData(), encoded(to).constData()) == 0;
+    return renameFile(from, to);
 }
 
 // Brings the target's name back to one whole file and clears the rest,
@@ -173,39 +137,17 @@ QString recover(const SwapNames& names)
     }
     removeIfThere(names.restored);
     removeIfThere(names.aside);
-    syncFolder(names.target);
+    syncFolderOf(names.target);
     removeIfThere(names.journal);
     return told;
 }
 
 // The lock on the folder that holds the target, which every restore of a
 // file there and every recovery takes; the system lets it go when the
-// process ends, however it ends. -1 when another process holds it.
-int lockFolder(const QString& target)
+// process ends, however it ends. Not held when another process holds it.
+FolderLock lockFolder(const QString& target)
 {
-    const int folder =
-        ::open(encoded(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return -1;
-    if (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
-        ::close(folder);
-        return -1;
-    }
-    return folder;
-}
-
-QString userName(uid_t uid)
-{
-    if (const passwd* user = ::getpwuid(uid))
-        return QString::fromLocal8Bit(user->pw_name);
-    return QString::number(uid);
-}
-
-QString groupName(gid_t gid)
-{
-    if (const group* found = ::getgrgid(gid))
-        return QString::fromLocal8Bit(found->gr_name);
-    return QString::number(gid);
+    return FolderLock(QFileInfo(target).absolutePath());
 }
 
 }  // namespace
@@ -214,7 +156,8 @@ std::optional<QString> localDatabaseFile(const QString& databaseName)
 {
     if (isLocalDatabaseName(databaseName))
         return QFileInfo(databaseName).absoluteFilePath();
-    static const QRegularExpression localServer(QStringLiteral("^localhost/\\d+:(/.+)$"));
+    // The path after the port: "/..." on Unix, "C:\\..." on Windows.
+    static const QRegularExpression localServer(QStringLiteral("^localhost/\\d+:((?:/|[A-Za-z]:).+)$"));
     if (const QRegularExpressionMatch match = localServer.match(databaseName); match.hasMatch())
         return match.captured(1);
     return std::nullopt;
@@ -241,48 +184,34 @@ SwapNames SwapNames::of(const QString& databasePath)
             target + QStringLiteral(".geri-yukleme-gunlugu")};
 }
 
-TargetSwap::TargetSwap(const QString& databasePath) : m_names(SwapNames::of(databasePath))
+TargetSwap::TargetSwap(const QString& databasePath)
+    : m_names(SwapNames::of(databasePath)),
+      m_folderLock(std::make_unique<FolderLock>(lockFolder(m_names.target)))
 {
-    m_folderLock = lockFolder(m_names.target);
-    if (m_folderLock < 0)
+    if (!m_folderLock->held())
         throw SwapRefused(QStringLiteral("%1 klasöründe şu anda başka bir geri yükleme yapılıyor.\n"
                                          "O bitince yeniden deneyin.\nGeri yükleme yapılmadı.")
                               .arg(QDir::toNativeSeparators(QFileInfo(m_names.target).absolutePath())));
     recover(m_names);
 }
 
-TargetSwap::~TargetSwap()
-{
-    ::close(m_folderLock);  // lets the lock go
-}
+TargetSwap::~TargetSwap() = default;  // lets the lock go
 
 void TargetSwap::takeTargetsOwnerAndMode() const
 {
-    struct stat target { };
-    struct stat restored { };
-    if (::stat(encoded(m_names.target).constData(), &target) != 0 ||
-        ::stat(encoded(m_names.restored).constData(), &restored) != 0)
-        throw LayerError(QStringLiteral("Geri yüklenen dosyanın ya da hedefin bilgileri okunamadı: %1\n%2")
-                             .arg(QDir::toNativeSeparators(m_names.target), systemErrorText(errno)));
-    const QByteArray restoredName = encoded(m_names.restored);
-    const mode_t mode = target.st_mode & 07777;
-    int systemError = 0;
-    if ((restored.st_uid != target.st_uid || restored.st_gid != target.st_gid) &&
-        ::chown(restoredName.constData(), target.st_uid, target.st_gid) != 0)
-        systemError = errno;
-    // chown clears the set-id bits, so the mode goes on after it.
-    else if ((restored.st_mode & 07777) != mode && ::chmod(restoredName.constData(), mode) != 0)
-        systemError = errno;
-    if (systemError == 0)
+    const std::optional<OwnershipRefusal> refusal = takeOwnerAndModeOf(m_names.target, m_names.restored);
+    if (!refusal)
         return;
+    if (refusal->wanted.isEmpty())
+        throw LayerError(
+            QStringLiteral("Geri yüklenen dosyanın ya da hedefin bilgileri okunamadı: %1\n%2")
+                .arg(QDir::toNativeSeparators(m_names.target), systemErrorText(refusal->systemError)));
     throw SwapRefused(
-        QStringLiteral(
-            "Geri yüklenen dosyaya hedef veritabanının sahibi ve izinleri (%1:%2, %3) verilemedi: %4\n"
-            "Sahibi ya da izinleri değişen bir veritabanını kendi sunucusu açamayabilir. Geri "
-            "yüklemeyi dosyanın sahibi olan kullanıcıyla ya da yönetici olarak yeniden deneyin.\n"
-            "Geri yükleme yapılmadı.")
-            .arg(userName(target.st_uid), groupName(target.st_gid),
-                 QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0')), systemErrorText(systemError)));
+        QStringLiteral("Geri yüklenen dosyaya hedef veritabanının sahibi ve izinleri (%1) verilemedi: %2\n"
+                       "Sahibi ya da izinleri değişen bir veritabanını kendi sunucusu açamayabilir. Geri "
+                       "yüklemeyi dosyanın sahibi olan kullanıcıyla ya da yönetici olarak yeniden deneyin.\n"
+                       "Geri yükleme yapılmadı.")
+            .arg(refusal->wanted, systemErrorText(refusal->systemError)));
 }
 
 void TargetSwap::swap()
@@ -292,44 +221,51 @@ void TargetSwap::swap()
         throw LayerError(QStringLiteral("Geri yüklenen dosya bulunamadı: %1\nGeri yükleme yapılmadı.")
                              .arg(QDir::toNativeSeparators(m_names.restored)));
     writeJournal(m_names.journal, *restored);
-    const QByteArray target = encoded(m_names.target);
-    const QByteArray restoredName = encoded(m_names.restored);
     const auto failed = [this](const QString& what, int systemError) {
         return LayerError(
             QStringLiteral("%1: %2\n%3")
                 .arg(what, QDir::toNativeSeparators(m_names.target), systemErrorText(systemError)));
     };
-    // One step where the file system can: the names trade places.
-    if (::syscall(SYS_renameat2, AT_FDCWD, restoredName.constData(), AT_FDCWD, target.constData(),
-                  RENAME_EXCHANGE) == 0) {
-        syncFolder(m_names.target);
-        removeIfThere(m_names.restored);  // now the old file
+    const auto halfDone = [this] {
+        return LayerError(
+            QStringLiteral("Geri yükleme yarıda kaldı ve hedef veritabanı yerine konamadı.\n"
+                           "Asıl dosya %1 adıyla duruyor; program yeniden açıldığında "
+                           "geri yüklemeyi tamamlar ya da onu %2 adına geri taşır.")
+                .arg(QDir::toNativeSeparators(m_names.aside), QDir::toNativeSeparators(m_names.target)));
+    };
+    // One step where the file system can: the restored file takes the name.
+    const OneStepReplace oneStep = replaceInOneStep(m_names.restored, m_names.target, m_names.aside);
+    switch (oneStep.outcome) {
+    case OneStepReplace::Outcome::Done:
+        syncFolderOf(m_names.target);
+        removeIfThere(m_names.restored);  // the old file, where the names traded places
+        removeIfThere(m_names.aside);     // the old file, where it was set aside
         removeIfThere(m_names.journal);
         return;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-        const int systemError = errno;
+    case OneStepReplace::Outcome::Failed:
         removeIfThere(m_names.journal);
-        throw failed(QStringLiteral("Geri yüklenen dosya hedefin yerine konamadı"), systemError);
+        throw failed(QStringLiteral("Geri yüklenen dosya hedefin yerine konamadı"), oneStep.systemError);
+    case OneStepReplace::Outcome::Interrupted:
+        if (!renamed(m_names.aside, m_names.target))
+            throw halfDone();
+        removeIfThere(m_names.journal);
+        throw failed(QStringLiteral("Geri yüklenen dosya hedefin yerine konamadı"), oneStep.systemError);
+    case OneStepReplace::Outcome::NotOffered: break;
     }
     // Two renames elsewhere; the journal tells the next start which of them happened.
     if (!renamed(m_names.target, m_names.aside)) {
-        const int systemError = errno;
+        const int systemError = lastSystemError();
         removeIfThere(m_names.journal);
         throw failed(QStringLiteral("Hedef veritabanı kenara alınamadı"), systemError);
     }
     if (!renamed(m_names.restored, m_names.target)) {
-        const int systemError = errno;
+        const int systemError = lastSystemError();
         if (!renamed(m_names.aside, m_names.target))
-            throw LayerError(
-                QStringLiteral("Geri yükleme yarıda kaldı ve hedef veritabanı yerine konamadı.\n"
-                               "Asıl dosya %1 adıyla duruyor; program yeniden açıldığında "
-                               "geri yüklemeyi tamamlar ya da onu %2 adına geri taşır.")
-                    .arg(QDir::toNativeSeparators(m_names.aside), QDir::toNativeSeparators(m_names.target)));
+            throw halfDone();
         removeIfThere(m_names.journal);
         throw failed(QStringLiteral("Geri yüklenen dosya hedefin yerine konamadı"), systemError);
     }
-    syncFolder(m_names.target);
+    syncFolderOf(m_names.target);
     removeIfThere(m_names.aside);
     removeIfThere(m_names.journal);
 }
@@ -347,12 +283,10 @@ QString finishInterruptedRestore(const QString& databaseName)
     const SwapNames names = SwapNames::of(*file);
     if (!present(names.journal) && !present(names.restored) && !present(names.aside))
         return {};
-    const int lock = lockFolder(names.target);
-    if (lock < 0)
+    const FolderLock lock = lockFolder(names.target);
+    if (!lock.held())
         return {};  // that restore is still going on
-    const QString told = recover(names);
-    ::close(lock);
-    return told;
+    return recover(names);
 }
 
 }  // namespace korvat

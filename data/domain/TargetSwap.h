@@ -4,10 +4,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
-#include <sys/types.h>
 
 namespace korvat {
+
+class FolderLock;
 
 // The file a database path names: symbolic links followed to the file they
 // lead to, also when that file is missing for the moment.
@@ -37,7 +39,8 @@ public:
 
 // Puts a restored database file in its target's place so that the target's
 // name holds, at every instant, either the old file or the restored one.
-// Where the file system swaps two names in one step, it does; elsewhere two
+// Where the file system swaps two names in one step (Linux's renameat2,
+// Windows' ReplaceFileW), it does; elsewhere two
 // renames do it under a journal beside the target, which the next start
 // reads (finishInterruptedRestore) if the program ends between them. Only
 // one restore of the files of a folder runs at a time.
@@ -54,6 +57,7 @@ public:
 
     // Gives the restored file the owner, group and permissions of the
     // target; SwapRefused, nothing swapped, where this process may not.
+    // Nothing on Windows, where the swap keeps the target's ACL itself.
     void takeTargetsOwnerAndMode() const;
 
     // The restored file takes the target's name; the old file goes.
@@ -66,7 +70,7 @@ public:
 
 private:
     SwapNames m_names;
-    int m_folderLock = -1;
+    std::unique_ptr<FolderLock> m_folderLock;
 };
 
 // Finishes or undoes a restore of the database `databaseName` (a path, or

@@ -1,7 +1,8 @@
 #include "data/values/AnsiCodePage.h"
 
+#include "data/values/CodePageConverter.h"
+
 #include <QFile>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -12,19 +13,18 @@ namespace korvat {
 
 namespace {
 
-// The code page's characters in both directions, read from Qt's converter
-// once; being constant, the table is shared by every connection.
+// The code page's characters in both directions, read from the system's
+// converter once; being constant, the table is shared by every connection.
 struct CodePageTable {
     CodePageTable()
     {
-        QStringEncoder encoder(AnsiCodePage::name);
         for (int byte = 0; byte < 256; ++byte) {
             const char c = char(byte);
-            const QString text = QStringDecoder(AnsiCodePage::name).decode(QByteArrayView(&c, 1));
             // A byte always stands for one character; one the converter does
             // not give as a single unit reads as the replacement character.
-            toUnicode[byte] = text.size() == 1 ? text.front().unicode() : char16_t(0xFFFD);
-            if (byte >= 0x80 && text.size() == 1 && QByteArray(encoder.encode(text)) == QByteArray(1, c))
+            toUnicode[byte] = code_page_converter::characterOf(c);
+            if (byte >= 0x80 && toUnicode[byte] != char16_t(0xFFFD) &&
+                code_page_converter::convertsBackTo(toUnicode[byte], c))
                 fromUnicode.emplace_back(toUnicode[byte], c);
         }
         std::sort(fromUnicode.begin(), fromUnicode.end());
@@ -47,9 +47,7 @@ QByteArray AnsiCodePage::encode(QStringView text)
     QByteArray bytes(text.size(), Qt::Uninitialized);
     if (encodeInto(text, bytes.data()))
         return bytes;
-    if (!m_encoder)
-        m_encoder.emplace(name);
-    return m_encoder->encode(text);
+    return code_page_converter::encodeWithSubstitutes(text);
 }
 
 bool AnsiCodePage::encodeInto(QStringView text, char* out)

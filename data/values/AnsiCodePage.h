@@ -2,9 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringEncoder>
-
-#include <optional>
 
 namespace korvat {
 
@@ -13,8 +10,9 @@ namespace korvat {
 // NONE, so every text crosses the wire as bytes of this code page.
 //
 // Each byte stands for one character, so texts are converted through a table
-// read once from Qt's converter; a character the code page lacks goes through
-// the converter itself, which writes its substitute.
+// read once from the system's converter (see CodePageConverter); a character
+// the code page lacks goes through the converter itself, which writes its
+// substitute.
 class AnsiCodePage {
 public:
     static constexpr const char* name = "windows-1254";
@@ -26,9 +24,6 @@ public:
     QString decode(QByteArrayView bytes);
     // Writes the bytes' characters to `out`, one UTF-16 unit per byte.
     static void decodeInto(QByteArrayView bytes, char16_t* out);
-
-private:
-    std::optional<QStringEncoder> m_encoder;  // made at the first character the table lacks
 };
 
 // A database name in the form the client library takes: the platform's file

@@ -106,6 +106,14 @@ public:
     const char* typeName() const noexcept override { return "ClientSettingRefusedError"; }
 };
 
+// A local file that nothing on this computer opens: no embedded engine
+// beside the client, and no Firebird server answering on this computer.
+class NoLocalServerError : public ServerError {
+public:
+    using ServerError::ServerError;
+    const char* typeName() const noexcept override { return "NoLocalServerError"; }
+};
+
 // A local file of an on-disk structure that this engine does not read (one
 // made by an older Firebird), which no server on this machine opened either.
 // The message tells the operator, in Turkish, what the file is and what to do.

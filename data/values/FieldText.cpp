@@ -13,7 +13,8 @@ namespace korvat {
 namespace {
 
 // The largest double as its 15-digit text form gives it: 1.79769313486232E308.
-constexpr long double largestWrittenDouble = 1.79769313486232e308L;
+// The largest double as the layer writes it (15 digits), over 10^308.
+constexpr double largestWrittenDoubleOver10e308 = 1.79769313486232;
 
 // A finite, non-zero double as sign, significant digits (no trailing zeros)
 // and the decimal exponent of the first digit.
@@ -221,11 +222,20 @@ std::optional<double> parseFloat(QStringView text, const RegionalSettings& setti
         // The largest doubles are written rounded to 15 digits, which lands
         // just above the double range; such a text reads back as the largest
         // double, so every value the layer writes can be read again.
-        long double wide = 0;
-        const auto widened = std::from_chars(ascii.data(), end, wide);
-        if (widened.ec != std::errc() || widened.ptr != end || std::fabs(wide) > largestWrittenDouble)
+        // Compared scaled down by 10^308 rather than as a long double, which
+        // MinGW's from_chars reads only within the range of a double.
+        const std::size_t e = std::min(ascii.find('e'), ascii.size());
+        long long exponent = 0;
+        if (e < ascii.size() &&
+            std::from_chars(ascii.data() + e + 1 + (ascii[e + 1] == '+'), end, exponent).ptr != end)
             return std::nullopt;
-        return std::copysign(std::numeric_limits<double>::max(), double(wide));
+        const std::string scaledText = ascii.substr(0, e) + 'e' + std::to_string(exponent - 308);
+        double scaled = 0;
+        const auto read = std::from_chars(scaledText.data(), scaledText.data() + scaledText.size(), scaled);
+        if (read.ec != std::errc() || read.ptr != scaledText.data() + scaledText.size() ||
+            std::fabs(scaled) > largestWrittenDoubleOver10e308)
+            return std::nullopt;
+        return std::copysign(std::numeric_limits<double>::max(), scaled);
     }
     if (result.ec != std::errc() || result.ptr != end)
         return std::nullopt;

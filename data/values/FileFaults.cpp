@@ -19,8 +19,10 @@ std::optional<FileFault> fileFaultOfSystemError(int code)
     case EROFS: return FileFault::NoPermission;
     case EBUSY:
     case ETXTBSY: return FileFault::InUse;
-    case ENOSPC:
-    case EDQUOT: return FileFault::DiskFull;
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case ENOSPC: return FileFault::DiskFull;
     case EISDIR: return FileFault::NotADatabase;
     default: return std::nullopt;
     }

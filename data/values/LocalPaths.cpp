@@ -1,11 +1,19 @@
 #include "data/values/LocalPaths.h"
 
+#include "data/values/FileIdentity.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace korvat {
 
@@ -38,6 +46,24 @@ bool isSpecial(PathKind kind)
 
 PathKind pathKind(const QString& path)
 {
+#ifdef Q_OS_WIN
+    // The system's device names (NUL, CON, COM1 …, with any extension, in
+    // any folder) and the device namespace name no file.
+    static const QRegularExpression deviceName(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString native = QDir::toNativeSeparators(path);
+    if (native.startsWith(QLatin1String("\\\\.\\")) ||
+        deviceName.match(QFileInfo(path).fileName()).hasMatch())
+        return PathKind::Device;
+    const DWORD attributes = ::GetFileAttributesW(reinterpret_cast<const wchar_t*>(native.utf16()));
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::Missing
+                                                                              : PathKind::Unknown;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
+#else
     struct stat status { };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return errno == ENOENT ? PathKind::Missing : PathKind::Unknown;
@@ -52,6 +78,7 @@ PathKind pathKind(const QString& path)
     if (S_ISSOCK(status.st_mode))
         return PathKind::Socket;
     return PathKind::Unknown;
+#endif
 }
 
 QString notAFile(const QString& path, PathKind kind)
@@ -86,12 +113,23 @@ WritePlace writePlace(const QString& chosen)
 
 bool isSameFile(const QString& first, const QString& second)
 {
-    struct stat a { };
-    struct stat b { };
-    if (::stat(QFile::encodeName(first).constData(), &a) != 0 ||
-        ::stat(QFile::encodeName(second).constData(), &b) != 0)
+    const std::optional<FileId> a = fileIdOf(first, Links::Followed);
+    return a && a == fileIdOf(second, Links::Followed);
+}
+
+bool isLocalDatabaseName(const QString& name)
+{
+#ifdef Q_OS_WIN
+    // "C:\..." is a path of this computer; "\\server\share\..." is another
+    // computer's, as is "server:path" or "server/port:path".
+    if (name.startsWith(QLatin1String("\\\\")) || name.startsWith(QLatin1String("//")))
         return false;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const bool driveLetter =
+        name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter() && name[0].unicode() < 0x80;
+    return driveLetter || !name.contains(QLatin1Char(':'));
+#else
+    return name.startsWith(QLatin1Char('/')) || !name.contains(QLatin1Char(':'));
+#endif
 }
 
 }  // namespace korvat

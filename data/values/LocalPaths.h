@@ -45,4 +45,9 @@ WritePlace writePlace(const QString& chosen);
 // resolved (a file that is not there, a server's name) are not the same.
 bool isSameFile(const QString& first, const QString& second);
 
+// True for a file name the engine opens itself (or the client hands to this
+// computer's server), false for a server's "host:path" or "host/port:path"
+// and, on Windows, for another computer's share (\\server\share\...).
+bool isLocalDatabaseName(const QString& name);
+
 }  // namespace korvat

@@ -227,6 +227,9 @@ private slots:
 
     void theRestoredFileTakesTheTargetsOwnerGroupAndMode()
     {
+#ifdef Q_OS_WIN
+        QSKIP("owners and modes are Unix's; on Windows the swap keeps the target's ACL");
+#else
         if (geteuid() != 0)
             QSKIP("only root may give a file another owner");
         addGroup(w->createTarget(), 1);
@@ -242,10 +245,14 @@ private slots:
         QCOMPARE(restored.st_uid, uid_t(4321));
         QCOMPARE(restored.st_gid, gid_t(4322));
         QCOMPARE(restored.st_mode & 07777, mode_t(0640));
+#endif
     }
 
     void aBackupIsNoMoreOpenThanItsDatabase()
     {
+#ifdef Q_OS_WIN
+        QSKIP("modes are Unix's; on Windows a backup takes its folder's ACL");
+#else
         w->createTarget().detach();
         QVERIFY(::chmod(QFile::encodeName(w->targetPath).constData(), 0640) == 0);
         Tdm& module = attach(w->targetPath);
@@ -258,6 +265,7 @@ private slots:
         struct stat folder { };
         QCOMPARE(::stat(QFile::encodeName(w->settings.backupFolder).constData(), &folder), 0);
         QCOMPARE(folder.st_mode & 0777, mode_t(0750));
+#endif
     }
 
     void aRestoredFileWithoutTheMasterTablesLeavesTheTargetAsItWas()

@@ -17,9 +17,13 @@ protected:
 
 }  // namespace
 
-TEST(DataModuleSettings, theDefaultTargetLivesInTheHomeFolder)
+TEST(DataModuleSettings, theDefaultTargetLivesInTheKorvatFolder)
 {
+#ifdef Q_OS_WIN
+    EXPECT_EQ(TdmSettings::defaultTargetDatabaseName(), u"C:\\Korvat\\KORVAT.FDB"_s);
+#else
     EXPECT_EQ(TdmSettings::defaultTargetDatabaseName(), QDir::homePath() + u"/Korvat/KORVAT.FDB"_s);
+#endif
 }
 
 TEST_F(DataModule, attachesTheDefaultTargetAndStartsItsTransaction)

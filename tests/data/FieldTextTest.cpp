@@ -1,5 +1,6 @@
 #include "data/values/FieldText.h"
 #include "data/values/AnsiCodePage.h"
+#include "data/values/LocalPaths.h"
 #include "data/values/NameFolding.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,20 @@ TEST(FieldTextRoundTrip, theLargestDoublesReadBackFromTheirTextForm)
     EXPECT_FALSE(korvat::parseFloat(u"1,79769313486233E308"_s, turkish).has_value());
 }
 
+// Turkish letters cross as their Windows-1254 bytes, both ways, on every
+// platform (Windows' Qt has no such converter of its own), and a character
+// the code page lacks becomes the substitute 0x1A.
+TEST(AnsiCodePageTest, TurkishLettersAreTheirCodePageBytes)
+{
+    const QString letters = u"İğşçöüĞŞÇÖÜı"_s;
+    const QByteArray bytes("\xDD\xF0\xFE\xE7\xF6\xFC\xD0\xDE\xC7\xD6\xDC\xFD");
+    AnsiCodePage codePage;
+    EXPECT_EQ(codePage.encode(letters), bytes);
+    EXPECT_EQ(codePage.decode(bytes), letters);
+    EXPECT_EQ(codePage.encode(u"Şu \u0416 ve \U0001F600"_s), QByteArray("\xDEu \x1A ve \x1A"));
+}
+
+#ifndef Q_OS_WIN
 // The code page's own table gives what Qt's converter gives, both ways, and a
 // character the code page lacks gets the converter's substitute.
 TEST(AnsiCodePageTest, ConvertsAsQtsConverter)
@@ -225,4 +240,21 @@ TEST(AnsiCodePageTest, ConvertsAsQtsConverter)
 
     const QString lacking = u"Şu \u0416 ve \U0001F600"_s;
     EXPECT_EQ(codePage.encode(lacking), QByteArray(QStringEncoder(AnsiCodePage::name).encode(lacking)));
+}
+#endif
+
+// What names a file of this computer and what a server's.
+TEST(LocalPathsTest, AServersNameIsNoLocalPath)
+{
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(korvat::isLocalDatabaseName(u"C:\\Korvat\\KORVAT.FDB"_s));
+    EXPECT_TRUE(korvat::isLocalDatabaseName(u"d:/Yedek/KORVAT.FDB"_s));
+    EXPECT_FALSE(korvat::isLocalDatabaseName(u"\\\\kasa\\Korvat\\KORVAT.FDB"_s));
+    EXPECT_FALSE(korvat::isLocalDatabaseName(u"kasa:C:\\Korvat\\KORVAT.FDB"_s));
+#else
+    EXPECT_TRUE(korvat::isLocalDatabaseName(u"/home/kasa/Korvat/KORVAT.FDB"_s));
+    EXPECT_FALSE(korvat::isLocalDatabaseName(u"kasa:/var/lib/KORVAT.FDB"_s));
+#endif
+    EXPECT_TRUE(korvat::isLocalDatabaseName(u"KORVAT.FDB"_s));
+    EXPECT_FALSE(korvat::isLocalDatabaseName(u"localhost/3051:KORVAT.FDB"_s));
 }

@@ -6,12 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -31,8 +35,44 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<yok>");
 }
 
+// The restored file takes the target's name in one step; nothing of the
+// swap is left beside it.
+TEST(TargetSwapTest, theRestoredFileTakesTheTargetsName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const SwapNames names = SwapNames::of(folder.filePath(u"KORVAT.FDB"_s));
+    writeFile(names.target, "eski");
+    {
+        korvat::TargetSwap swap(names.target);
+        writeFile(names.restored, "yeni");
+        swap.takeTargetsOwnerAndMode();
+        swap.swap();
+    }
+    EXPECT_EQ(contents(names.target), "yeni");
+    for (const QString& beside : {names.restored, names.aside, names.journal})
+        EXPECT_FALSE(QFileInfo::exists(beside)) << beside.toStdString();
+}
+
+// Two restores of files of one folder never run at once.
+TEST(TargetSwapTest, aSecondRestoreInTheFolderIsRefusedWhileTheFirstRuns)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const korvat::TargetSwap first(folder.filePath(u"KORVAT.FDB"_s));
+    try {
+        const korvat::TargetSwap second(folder.filePath(u"BASKA.FDB"_s));
+        ADD_FAILURE() << "the second restore was let in";
+    } catch (const korvat::SwapRefused& refused) {
+        EXPECT_TRUE(refused.message().startsWith(QDir::toNativeSeparators(folder.path()) +
+                                                 u" klasöründe şu anda başka bir geri yükleme yapılıyor."_s));
+    }
+}
+
+#ifndef Q_OS_WIN
 // A process that may not give a file away is refused before any name
 // changes: the target keeps the old file, the restored one stays aside.
+// (Owners and modes are Unix's; on Windows the swap keeps the target's ACL.)
 TEST(TargetSwapTest, aRestoredFileThatCannotTakeTheTargetsOwnerIsNotSwapped)
 {
     if (geteuid() != 0)
@@ -84,6 +124,8 @@ TEST(TargetSwapTest, aRestoredFileThatCannotTakeTheTargetsOwnerIsNotSwapped)
     EXPECT_EQ(contents(names.restored), "yeni");
 }
 
+#endif
+
 // A file that took the empty name after a stop between two renames is not
 // taken for either: the old one stays aside and the operator is told where.
 TEST(TargetSwapTest, aFileMadeInTheTargetsEmptyPlaceIsLeftForTheOperator)
@@ -100,12 +142,15 @@ TEST(TargetSwapTest, aFileMadeInTheTargetsEmptyPlaceIsLeftForTheOperator)
 
     const QString told = korvat::finishInterruptedRestore(names.target);
     EXPECT_EQ(told, u"Yarıda kalmış bir geri yükleme bulundu, ama hedefin adını başka bir dosya almış. Asıl "
-                    "veritabanı %1 adıyla duruyor; hiçbir dosya silinmedi."_s.arg(names.aside));
+                    "veritabanı %1 adıyla duruyor; hiçbir dosya silinmedi."_s.arg(
+                        QDir::toNativeSeparators(names.aside)));
     EXPECT_EQ(contents(names.aside), "eski");
     EXPECT_EQ(contents(names.restored), "yeni");
     EXPECT_EQ(contents(names.target), "bos");
 }
 
+#ifndef Q_OS_WIN
+// Symbolic links, as Unix has them (QFile::link makes a shortcut on Windows).
 TEST(TargetSwapTest, aLinkedTargetsNamesLieBesideTheFileItLeadsTo)
 {
     QTemporaryDir folder;
@@ -118,5 +163,6 @@ TEST(TargetSwapTest, aLinkedTargetsNamesLieBesideTheFileItLeadsTo)
     EXPECT_EQ(names.target, real);
     EXPECT_EQ(names.journal, real + u".geri-yukleme-gunlugu"_s);
 }
+#endif
 
 }  // namespace

@@ -454,6 +454,9 @@ private slots:
     // and stays a link; a FIFO is refused in a box and left as it was.
     void savingWritesThroughALinkAndRefusesAFifo()
     {
+#ifdef Q_OS_WIN
+        QSKIP("symbolic links and FIFOs as Unix has them");
+#else
         const auto restore = ownSettings(u"Öztürk Gıda Şti."_s);
         korvat::kontrol::CheckRecord record;
         record.source = h->sourcePath;
@@ -487,6 +490,7 @@ private slots:
                  "dosya adı verin."_s.arg(fifo));
         QCOMPARE(h->dialogs.lastCall().icon, DialogIcon::Error);
         QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile() && !QFileInfo(fifo).isDir());
+#endif
     }
 
     // The same report from the window and from Korvat_Kontrol: every line

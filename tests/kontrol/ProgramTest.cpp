@@ -18,9 +18,11 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -98,6 +100,7 @@ struct CarriedPair {
     korvat::test::TestWorkspace workspace;
 };
 
+#ifndef Q_OS_WIN
 // What a path names, its links not followed: S_IFREG, S_IFLNK, S_IFIFO ...
 mode_t nodeKind(const QString& path)
 {
@@ -116,8 +119,9 @@ void makeMemoryDevice(const QString& path, unsigned minor)
     ASSERT_EQ(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, minor)), 0)
         << path.toStdString();
 }
+#endif
 
-QStringList folderEntries(const QString& folder)
+[[maybe_unused]] QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
@@ -395,6 +399,35 @@ TEST(ProgramTest, exitsTwoWithATurkishMessageWhenASourceIsOfAnOlderStructure)
         << run.err.toStdString();
 }
 
+// A client without an engine beside it, as the Windows release ships, and no
+// server answering on this computer: the operator is told that a Firebird
+// server must run here and which setting names another port; the client's
+// own words follow.
+TEST(ProgramTest, exitsTwoSayingAServerMustRunWhereNeitherAnEngineNorAServerOpensAFile)
+{
+    const CarriedPair pair;
+    const korvat::test::TestWorkspace& workspace = pair.workspace;
+    const QString clientRoot = workspace.path(u"istemci"_s);
+    const QString configHome = workspace.path(u"ayarlar"_s);
+    ASSERT_TRUE(QDir().mkpath(clientRoot) && QDir().mkpath(configHome + u"/Korvat"_s));
+    // Port 1: nothing listens there, and a connection is refused at once.
+    writeFile(clientRoot + u"/firebird.conf"_s, "Providers = Remote, Loopback\nRemoteServicePort = 1\n");
+    writeFile(configHome + u"/Korvat/Korvat Devir.conf"_s, "[General]\nYerelSunucuPortu=1\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"FIREBIRD"_s, clientRoot);
+    environment.insert(u"XDG_CONFIG_HOME"_s, configHome);
+
+    const ProgramRun run = runProgram({workspace.sourcePath, workspace.targetPath}, environment);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(
+        u"%1 dosyası açılamadı: bu bilgisayarda bir Firebird sunucusu çalışmalı. Programın yanında gömülü "
+        "Firebird motoru olmadığından dosya bu bilgisayardaki Firebird sunucusu üzerinden açılır, ama yanıt "
+        "veren bir sunucu yok (1 numaralı port da denendi). Firebird sunucusunu başlatın; sunucu başka bir "
+        "portta çalışıyorsa o portu programın ayar dosyasına YerelSunucuPortu olarak yazın\r\n"_s.arg(
+            QDir::toNativeSeparators(workspace.sourcePath))))
+        << run.err.toStdString();
+}
+
 TEST(ProgramTest, exitsTwoSendingATargetOfANewerStructureToItsServer)
 {
     const korvat::test::TestWorkspace workspace;
@@ -526,12 +559,15 @@ const QList<ReportForm> reportForms = {{u"--csv"_s, u"CSV dosyası"_s, u"csv"_s}
                                        {u"--xlsx"_s, u"Excel dosyası"_s, u"xlsx"_s},
                                        {u"--pdf"_s, u"PDF dosyası"_s, u"pdf"_s}};
 
-QString reportRefusal(const ReportForm& form, const QString& path, const QString& kind)
+[[maybe_unused]] QString reportRefusal(const ReportForm& form, const QString& path, const QString& kind)
 {
     return u"HATA: %1 yazılmadı: %2 bir dosya değil, %3. Rapor için bir dosya adı verin.\n"_s.arg(form.what,
                                                                                                   path, kind);
 }
 
+// FIFOs, device nodes, symbolic and hard links and file modes, as Unix has
+// them: Linux only.
+#ifndef Q_OS_WIN
 // Refused before either database is attached: no progress line, no summary,
 // the node as it was and nothing left beside it.
 TEST(ProgramTest, refusesAReportPathThatNamesAFifoAFolderOrASocket)
@@ -711,5 +747,7 @@ TEST(ProgramTest, refusesAPasswordFileOthersMayReadOrThatIsNoFileOrTooLong)
     EXPECT_EQ(longLine.err, u"HATA: Şifre dosyasının ilk satırı 4096 bayttan uzun: %1; şifre dosyanın ilk "
                             "satırı olmalı\n"_s.arg(tooLong));
 }
+
+#endif
 
 }  // namespace

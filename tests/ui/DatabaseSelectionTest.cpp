@@ -84,6 +84,9 @@ private slots:
     // before stays attached.
     void aFifoChosenAsADatabaseIsRefusedBeforeItIsOpened()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no FIFOs");
+#else
         const QString target = h->createDatabase(u"hedef.fdb"_s);
         h->chooseTarget(target);
         const QString fifo = h->path(u"boru.fdb"_s);
@@ -100,6 +103,7 @@ private slots:
         QVERIFY(h->window->edtKaynakDatabase->text().isEmpty());
         QVERIFY(dm->IBDatabase2.connected());
         QCOMPARE(dm->IBDatabase2.databaseName(), target);
+#endif
     }
 
     void aReadOnlySourceIsReadFromACopyThatCountsAsThatFileAlone()
