@@ -1,0 +1,2 @@
+// MinGW's headers are named in lower case.
+#include <winsock2.h>
