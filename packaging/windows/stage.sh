@@ -68,6 +68,11 @@ while ((${#pending[@]} > 0)); do
   done < <("$objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p')
 done
 
+# Debug symbols stay with the build (MinGW's own runtime comes with them).
+find "$out" -name '*.exe' -o -name '*.dll' | while read -r binary; do
+  x86_64-w64-mingw32-strip --strip-unneeded "$binary"
+done
+
 mkdir -p "$out/licenses"
 for prefix in "${prefixes[@]}"; do
   [[ -d $prefix/share/licenses ]] && cp -r "$prefix/share/licenses/." "$out/licenses/"
