@@ -3,7 +3,8 @@
 ; removes exactly the files it installed. Made by scripts/windows.sh:
 ;   makensis -DVERSION=… -DSTAGE=<release folder> -DFILES=<files.nsh>
 ;            -DUNFILES=<unfiles.nsh> -DICON=<korvat.ico> -DOUTFILE=<setup.exe> installer.nsi
-Unicode true
+; A 64-bit installer for 64-bit programs (and Wine without its 32-bit half runs it).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 
