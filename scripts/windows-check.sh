@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Builds the Windows release (scripts/windows.sh) and checks it under Wine:
-# the cross-built test suite, then the release as an operator meets it. The
-# installer is installed into a fresh Wine prefix under a Turkish locale,
-# the demo databases are made on its C: drive, the window is started under a
-# private X server and the demo's three transfers pressed (groups, stock with
-# balances, accounts); Korvat_Kontrol.exe then finds the pair matching and
-# writes its PDF and workbook, and "Geri yükle" brings the target back.
-# Screenshots of each step are kept in build-windows/check/ to be looked at.
-# Quiet unless something fails.
-#   bash scripts/windows-check.sh
+# first the cross-built test suite, then the release as an operator meets
+# it. The installer is installed into a fresh Wine prefix under a Turkish
+# locale, the demo databases are made on its C: drive, the window is started
+# under a private X server and the demo's three transfers pressed (groups,
+# stock with balances, accounts) at the window's fixed control positions;
+# Korvat_Kontrol.exe then finds the pair matching and writes its PDF and
+# workbook, and "Geri yükle" brings the target back as it was before the
+# accounts were carried. Screenshots of each step, and the report's first
+# page, are kept in build-windows/check/ to be looked at.
+#   bash scripts/windows-check.sh [--no-suite]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=build-windows
+build=$root/build-windows
 
 if [[ -z ${KORVAT_UNDER_XVFB:-} ]]; then
+  bash scripts/install-packages.sh >&2 xvfb xauth xdotool imagemagick poppler-utils
   bash scripts/windows.sh >/dev/null
   # The X server and its tools run under plain case rules; Wine's programs
   # under the Turkish locale (wine.sh).
@@ -25,17 +27,131 @@ source scripts/wine.sh
 prefixes=$(bash scripts/windows-deps.sh 2>/dev/null | tail -n 1)
 IFS=';' read -r -a prefix_list <<<"$prefixes"
 
-shots=$root/$build/check
+shots=$build/check
 rm -rf "$shots"
 mkdir -p "$shots"
 work=$(mktemp -d)
 trap 'wine_end; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-shot() { import -window root "$shots/$1.png" 2>/dev/null || xwd -root -silent | convert xwd:- "$shots/$1.png"; }
+shot() { import -window root "$shots/$1.png"; }
+windows_path() { local path; path=$(readlink -f "$1"); echo "Z:${path//\//\\}"; }
 
-# --- The cross-built suite, under Wine, beside the DLLs it needs ---------
-wine_prefix "$work/suite"
-dll_dirs=()
-for prefix in "${prefix_list[@]}"; do
-  dll_dirs+=("$(winepath_of "$prefix/bin")")
+# --- The cross-built suite ------------------------------------------------
+if [[ ${1:-} != --no-suite ]]; then
+  wine_prefix "$work/suite"
+  # The Firebird root the tests' client reads: the client and, over it, the
+  # engine (whose firebird.conf names the embedded provider).
+  firebird=$build/firebird
+  rm -rf "$firebird"
+  mkdir -p "$firebird"
+  search=()
+  for prefix in "${prefix_list[@]}"; do
+    if [[ -f $prefix/bin/fbclient.dll || -d $prefix/bin/plugins ]]; then
+      cp -r "$prefix/bin/." "$firebird/"
+    else
+      search+=("$(windows_path "$prefix/bin")")
+    fi
+    [[ -d $prefix/plugins ]] && export QT_PLUGIN_PATH=$(windows_path "$prefix/plugins")
+  done
+  search+=("$(windows_path "$firebird")" "$(windows_path /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
+    "$(windows_path /usr/x86_64-w64-mingw32/lib)")
+  WINEPATH=$(IFS=';'; echo "${search[*]}") FIREBIRD=$(windows_path "$firebird") \
+    LANG=tr_TR.UTF-8 LC_ALL=tr_TR.UTF-8 ctest --test-dir "$build" --output-on-failure
+  wine_end
+fi
+
+# --- The release, installed and used ----------------------------------------
+wine_prefix "$work/shop"
+release=$(ls "$build"/release/KorvatDevir-*-win64-kurulum.exe)
+wine_run "$release" /S
+/usr/lib/wine/wineserver -w
+installed="C:\\Program Files\\Korvat Devir"
+installed_unix=$(wine_unix_path "$installed")
+[[ -f $installed_unix/Korvat_Devir.exe && -f $installed_unix/fbclient.dll ]] || fail "the installer put no program in $installed_unix"
+
+# The demo databases on C:, made by the cross-built maker with the installed
+# client and engine.
+mkdir -p "$WINEPREFIX/drive_c/Korvat"
+WINEPATH="$installed" FIREBIRD="$installed" wine_run "$(windows_path "$build/tools/korvat_demo_databases.exe")" \
+  'C:\Korvat\KORVAT.FDB' 'C:\Korvat\KAYNAK.FDB' >"$work/demo.log" 2>&1 || { cat "$work/demo.log"; fail "demo databases"; }
+
+# The window's controls, at their fixed places in its client area.
+new_window() {  # a visible window of the program other than those given
+  local i id
+  for i in $(seq 150); do
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+      [[ " $* " == *" $id "* ]] || { echo "$id"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
+answer() {  # types into a dialog and presses Return until it is gone
+  local dialog=$1 text=$2 i
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null
+  [[ -n $text ]] && xdotool type --delay 20 "$text"
+  for i in 1 2 3 4 5; do
+    xdotool key Return
+    sleep 0.5
+    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$dialog" || return 0
+  done
+  fail "dialog $dialog ($(xdotool getwindowname "$dialog")) did not close"
+}
+click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 0.3; }
+
+start_window() {
+  wine_run "$installed\\Korvat_Devir.exe" >"$work/window.log" 2>&1 &
+  window_pid=$!
+  local i
+  main=
+  for i in $(seq 150); do
+    main=$(xdotool search --onlyvisible --name '^Korvat Devir Programı' 2>/dev/null | head -1) && [[ -n $main ]] && break
+    sleep 0.2
+  done
+  [[ -n $main ]] || { shot failed-start; fail "no main window (see $shots/failed-start.png)"; }
+  sleep 1
+}
+end_window() {
+  wine_run taskkill /IM Korvat_Devir.exe >/dev/null 2>&1 || true
+  local i
+  for i in $(seq 100); do
+    kill -0 "$window_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$window_pid" 2>/dev/null && fail "the window did not close"
+  wait "$window_pid" || fail "the window ended with $?"
+}
+others() { xdotool search --onlyvisible --name '.' 2>/dev/null | tr '\n' ' '; }
+
+start_window
+shot 1-started
+before=$(others)
+click 658 31                                  # the source's "?"
+answer "$(new_window $before)" 'C:\Korvat\KAYNAK.FDB'
+shot 2-source-chosen
+click 61 94                                   # "Grubu Aktar"
+answer "$(new_window $before)" ""             # "Devam edilsin mi?": Yes
+shot 3-groups
+answer "$(new_window $before)" ""             # the closing message
+click 30 121                                  # "Stok bakiyesini aktar"
+click 142 94                                  # "Stok Aktar"
+answer "$(new_window $before)" ""
+shot 4-stock
+answer "$(new_window $before)" ""
+click 223 94                                  # "Cari Aktar"
+answer "$(new_window $before)" ""
+shot 5-accounts
+answer "$(new_window $before)" ""
+shot 6-carried
+end_window
+
+# The check of the pair and its two reports.
+kontrol_log=$work/kontrol.log
+wine_run "$installed\\Korvat_Kontrol.exe" --stok-bakiyesi --pdf 'C:\Korvat\rapor.pdf' --xlsx 'C:\Korvat\rapor.xlsx' \
+  'C:\Korvat\KAYNAK.FDB' 'C:\Korvat\KORVAT.FDB' >"$kontrol_log" 2>&1 || { cat "$kontrol_log"; fail "Korvat_Kontrol found the pair differing"; }
+cp "$kontrol_log" "$shots/kontrol.txt"
+for report in rapor.pdf rapor.xlsx; do
+  [[ -s $WINEPREFIX/drive_c/Korvat/$report ]] || fail "Korvat_Kontrol wrote no $report"
 done
+pdftoppm -png -r 60 -f 1 -l 1 "$WINEPREFIX/drive_c/Korvat/rapor.pdf" "$shots/7-report"
+echo "windows-check: passed; screenshots in $shots"

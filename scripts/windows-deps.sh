@@ -15,7 +15,7 @@ export LC_ALL=C.UTF-8
 
 recipes=("$@")
 if ((${#recipes[@]} == 0)); then
-  recipes=(xlsxwriter firebird-client qt)
+  recipes=(xlsxwriter firebird-client firebird-engine qt)
 fi
 
 bash scripts/install-packages.sh >&2 g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev \
