@@ -37,9 +37,14 @@ recipe_key() {
     for file in "$deps/$name.sh" "$deps/debian-source.sh" "$KORVAT_MINGW_TOOLCHAIN"; do
       sha256sum <"$file"
     done
-    if [[ -d $deps/$name ]]; then
-      (cd "$deps/$name" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
-    fi
+    # The recipe's folder, and those of other recipes it reuses, named on
+    # a line "# Reuses: <name>..." of the recipe.
+    local folder
+    for folder in "$name" $(sed -n 's/^# Reuses: //p' "$deps/$name.sh"); do
+      if [[ -d $deps/$folder ]]; then
+        (cd "$deps/$folder" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
+      fi
+    done
   } | sha256sum | cut -c1-16
 }
 

@@ -46,3 +46,9 @@ done
   { echo "firebird-client.sh: makeHeader failed" >&2; exit 1; }
 install -m 644 "$tree/src/include/gen/iberror.h" "$tree/src/extlib/ib_util.h" "$tree/src/yvalve/perf.h" \
   "$prefix/include/firebird/"
+
+# Firebird's licences (IDPL and IPL) and libtommath's travel with it.
+tommath_tree=$(sed -n 's/^set(TOMMATH_TREE "\(.*\)" CACHE.*/\1/p' "$work/source/trees.cmake")
+mkdir -p "$prefix/share/licenses/firebird3.0" "$prefix/share/licenses/libtommath"
+cp "$tree/debian/copyright" "$prefix/share/licenses/firebird3.0/copyright"
+cp "$tommath_tree/debian/copyright" "$prefix/share/licenses/libtommath/copyright"

@@ -5,6 +5,7 @@
 # create or open any database (bin/icu*.dll), and a firebird.conf that lets
 # fbclient.dll open a plain file path through the engine. Goes beside the
 # client recipe's fbclient.dll, whose firebird.conf this one replaces.
+# Reuses: firebird-client
 #   firebird-engine.sh <prefix> <work-dir>    (KORVAT_MINGW_TOOLCHAIN: the toolchain file)
 set -euo pipefail
 prefix=$1
@@ -26,3 +27,6 @@ install -m 644 "$here/firebird-engine/firebird.conf" "$prefix/bin/firebird.conf"
 
 icu_tree=$(sed -n 's/^set(ICU_TREE "\(.*\)" CACHE.*/\1/p' "$work/source/trees.cmake")
 bash "$here/firebird-engine/icu.sh" "$icu_tree" "$prefix" "$work/icu" "$jobs"
+
+mkdir -p "$prefix/share/licenses/icu"
+cp "$icu_tree/debian/copyright" "$prefix/share/licenses/icu/copyright"
