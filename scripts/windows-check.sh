@@ -6,9 +6,8 @@
 # under a private X server and the demo's three transfers pressed (groups,
 # stock with balances, accounts) at the window's fixed control positions;
 # Korvat_Kontrol.exe then finds the pair matching and writes its PDF and
-# workbook, and "Geri yükle" brings the target back as it was before the
-# accounts were carried. Screenshots of each step, and the report's first
-# page, are kept in build-windows/check/ to be looked at.
+# workbook. Screenshots of each step, and the report's first page, are kept
+# in build-windows/check/ to be looked at.
 #   bash scripts/windows-check.sh [--no-suite]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -75,29 +74,44 @@ mkdir -p "$WINEPREFIX/drive_c/Korvat"
 WINEPATH="$installed" FIREBIRD="$installed" wine_run "$(windows_path "$build/tools/korvat_demo_databases.exe")" \
   'C:\Korvat\KORVAT.FDB' 'C:\Korvat\KAYNAK.FDB' >"$work/demo.log" 2>&1 || { cat "$work/demo.log"; fail "demo databases"; }
 
-# The window's controls, at their fixed places in its client area.
-new_window() {  # a visible window of the program other than those given
+# The window's controls, at their fixed places in its client area. Under
+# Wine without a window manager the boxes are top-level windows with the
+# box's caption as their name; the file dialog (Wine's own) has none, and
+# its name field is reached at its place over the window.
+boxes() {  # the named windows other than the main one and the input method's
+  xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r id; do
+    name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+    [[ $id == "$main" || $name == "Default IME" || $name == Korvat_Devir ]] || echo "$id"
+  done
+}
+new_box() {
   local i id
   for i in $(seq 150); do
-    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-      [[ " $* " == *" $id "* ]] || { echo "$id"; return 0; }
-    done
+    id=$(boxes | head -1)
+    [[ -n $id ]] && { echo "$id"; return 0; }
     sleep 0.2
   done
   return 1
 }
-answer() {  # types into a dialog and presses Return until it is gone
-  local dialog=$1 text=$2 i
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null
-  [[ -n $text ]] && xdotool type --delay 20 "$text"
+answer() {  # presses Return until the box is gone
+  local box=$1 i
   for i in 1 2 3 4 5; do
     xdotool key Return
     sleep 0.5
-    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$dialog" || return 0
+    boxes | grep -qx "$box" || return 0
   done
-  fail "dialog $dialog ($(xdotool getwindowname "$dialog")) did not close"
+  fail "box $box ($(xdotool getwindowname "$box")) did not close"
 }
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 0.3; }
+choose() {  # the "?" button's height, the path
+  click 658 "$1"
+  sleep 2
+  click 381 408                                 # the dialog's "Dosya adı"
+  xdotool key End shift+Home Delete
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+  sleep 3
+}
 
 start_window() {
   wine_run "$installed\\Korvat_Devir.exe" >"$work/window.log" 2>&1 &
@@ -121,27 +135,21 @@ end_window() {
   kill -0 "$window_pid" 2>/dev/null && fail "the window did not close"
   wait "$window_pid" || fail "the window ended with $?"
 }
-others() { xdotool search --onlyvisible --name '.' 2>/dev/null | tr '\n' ' '; }
-
 start_window
 shot 1-started
-before=$(others)
-click 658 31                                  # the source's "?"
-answer "$(new_window $before)" 'C:\Korvat\KAYNAK.FDB'
-shot 2-source-chosen
+choose 31 'C:\Korvat\KAYNAK.FDB'
+choose 59 'C:\Korvat\KORVAT.FDB'
+shot 2-chosen
 click 61 94                                   # "Grubu Aktar"
-answer "$(new_window $before)" ""             # "Devam edilsin mi?": Yes
-shot 3-groups
-answer "$(new_window $before)" ""             # the closing message
+box=$(new_box) || fail "no confirmation"; shot 3-groups; answer "$box"
+box=$(new_box) || fail "no closing message"; answer "$box"
 click 30 121                                  # "Stok bakiyesini aktar"
 click 142 94                                  # "Stok Aktar"
-answer "$(new_window $before)" ""
-shot 4-stock
-answer "$(new_window $before)" ""
+box=$(new_box) || fail "no confirmation"; answer "$box"
+box=$(new_box) || fail "no closing message"; shot 4-stock; answer "$box"
 click 223 94                                  # "Cari Aktar"
-answer "$(new_window $before)" ""
-shot 5-accounts
-answer "$(new_window $before)" ""
+box=$(new_box) || fail "no confirmation"; answer "$box"
+box=$(new_box) || fail "no closing message"; shot 5-accounts; answer "$box"
 shot 6-carried
 end_window
 

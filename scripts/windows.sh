@@ -11,7 +11,14 @@ export LC_ALL=C.UTF-8
 
 prefixes=$(bash scripts/windows-deps.sh | tail -n 1)
 export KORVAT_WINDOWS_PREFIXES=$prefixes
-cmake --preset windows >/dev/null
+# Paths found in the dependencies stay in CMake's cache: a rebuilt
+# dependency (another prefix) needs a fresh configuration.
+fresh=()
+if [[ ! -f $build/.prefixes || $(cat "$build/.prefixes") != "$prefixes" ]]; then
+  fresh=(--fresh)
+fi
+cmake --preset windows "${fresh[@]}" >/dev/null
+echo "$prefixes" >"$build/.prefixes"
 cmake --build "$build"
 
 version=$(sed -n 's/^project(KorvatDevir VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -34,6 +34,7 @@ VIAddVersionKey /LANG=${LANG_TURKISH} "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_TURKISH} "FileDescription" "${PRODUCT} kurulumu"
 VIAddVersionKey /LANG=${LANG_TURKISH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_TURKISH} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_TURKISH} "LegalCopyright" "Korvat"
 
 Function .onInit
   SetRegView 64
