@@ -22,7 +22,8 @@ done
 [[ -n $qt ]] || { echo "stage: no Qt prefix among ${prefixes[*]}" >&2; exit 1; }
 
 # Qt's plugins lie beside the programs, as qt.conf says.
-for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll \
+# Korvat_Kontrol draws its PDF on the offscreen platform, having no window.
+for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
   imageformats/qgif.dll imageformats/qico.dll imageformats/qjpeg.dll; do
   mkdir -p "$out/$(dirname "$plugin")"
   cp "$qt/plugins/$plugin" "$out/$plugin"
