@@ -132,8 +132,9 @@ offscreen=$(dpkg -S "$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /
 [[ -n $offscreen ]] || fail "no installed package holds Qt's offscreen platform plugin"
 depends_on "$offscreen"
 # The name the program opens must resolve through the loader's cache, and
-# the package holding it, like the one holding the engine, must be a dependency.
-client=$(sed -n 's/.*defaultFileName = "\([^"]*\)".*/\1/p' data/client/ClientLibrary.h)
+# the package holding it, like the one holding the engine, must be a dependency
+# (the Linux name: the header also gives the Windows one).
+client=$(sed -n 's/.*defaultFileName = "\(lib[^"]*\.so[^"]*\)".*/\1/p' data/client/ClientLibrary.h)
 [[ -n $client ]] || fail "no defaultFileName in data/client/ClientLibrary.h"
 client_path=$(ldconfig -p | awk -v name="$client" '$1 == name && /x86-64/ && !found {print $NF; found = 1}')
 [[ -n $client_path ]] || fail "$client is not in the dynamic loader's cache"
