@@ -2,6 +2,7 @@
 
 #include "kontrol/Figures.h"
 #include "kontrol/KontrolError.h"
+#include "kontrol/ReportFont.h"
 #include "kontrol/Summary.h"
 #include "kontrol/VisibleText.h"
 
@@ -159,15 +160,15 @@ struct Footer {
 // pages, then with one to paint them: both runs break pages alike.
 class Pages {
 public:
-    Pages(QPdfWriter& writer, QPainter* painter, int total, Footer footer)
+    Pages(QPdfWriter& writer, QPainter* painter, int total, Footer footer, const QString& family)
         : m_writer(writer), m_painter(painter), m_total(total), m_footer(std::move(footer))
     {
         QRectF area = writer.pageLayout().paintRect(QPageLayout::Point);
         m_width = area.width();
         m_bottom = area.height() - 2 * kLine;
         m_pageHeight = area.height();
-        const auto font = [](int pixels, bool bold) {
-            QFont font(QStringLiteral("Liberation Sans"));
+        const auto font = [&family](int pixels, bool bold) {
+            QFont font(family);
             font.setPixelSize(pixels);
             font.setBold(bold);
             return font;
@@ -744,6 +745,7 @@ void paintReport(Pages& pages, const ReportHead& head, const Outcome& outcome, b
 void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& outcome, bool pendingUnseen,
                     const PdfProgress& progress)
 {
+    const QString family = reportFontFamily();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw KontrolError(QStringLiteral("PDF dosyası yazılamadı: %1 (%2)").arg(path, file.errorString()));
@@ -757,11 +759,11 @@ void writeReportPdf(const QString& path, const ReportHead& head, const Outcome& 
         const Footer footer{head.company,
                             QStringLiteral(" · %1 · %2").arg(reportTitle(), periodBrief(outcome)),
                             isDraft(outcome) ? draftText() : QString()};
-        Pages counting(writer, nullptr, 0, footer);
+        Pages counting(writer, nullptr, 0, footer, family);
         counting.tellPages(progress);
         paintReport(counting, head, outcome, pendingUnseen);
         QPainter painter(&writer);
-        Pages pages(writer, &painter, counting.page(), footer);
+        Pages pages(writer, &painter, counting.page(), footer, family);
         pages.tellPages(progress);
         paintReport(pages, head, outcome, pendingUnseen);
     }

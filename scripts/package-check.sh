@@ -148,6 +148,8 @@ done
 catalogue=$(dpkg -S "/usr/share/qt6/translations/qtbase_tr.qm" 2>/dev/null | cut -d: -f1)
 [[ -n $catalogue ]] || fail "no installed package holds Qt's Turkish catalogue qtbase_tr.qm"
 depends_on "$catalogue"
+# The report's PDF is set in Liberation Sans, which the package does not carry.
+depends_on fonts-liberation2
 
 # The unpacked programs, with the system's Qt and Firebird, on a Turkish
 # desktop: the window must open on the default target of a fresh home folder

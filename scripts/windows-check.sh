@@ -161,5 +161,10 @@ cp "$kontrol_log" "$shots/kontrol.txt"
 for report in rapor.pdf rapor.xlsx; do
   [[ -s $WINEPREFIX/drive_c/Korvat/$report ]] || fail "Korvat_Kontrol wrote no $report"
 done
-pdftoppm -png -r 60 -f 1 -l 1 "$WINEPREFIX/drive_c/Korvat/rapor.pdf" "$shots/7-report"
+cp "$WINEPREFIX"/drive_c/Korvat/rapor.{pdf,xlsx} "$shots/"
+pdf=$shots/rapor.pdf
+# The text is set in the font the programs carry, embedded, and reads back.
+grep -q '^LiberationSans.* yes ' <<<"$(pdffonts "$pdf")" || fail "the report embeds no Liberation Sans: $(pdffonts "$pdf")"
+grep -q 'Devir Raporu' <<<"$(pdftotext "$pdf" -)" || fail "the report's text does not read back"
+pdftoppm -png -r 60 -f 1 -l 1 "$pdf" "$shots/7-report"
 echo "windows-check: passed; screenshots in $shots"
