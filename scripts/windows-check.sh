@@ -30,7 +30,14 @@ shots=$build/check
 rm -rf "$shots"
 mkdir -p "$shots"
 work=$(mktemp -d)
-trap 'wine_end; rm -rf "$work"' EXIT
+# The suite's servers run on this host; one a crashed test left is ended here.
+end_servers() {
+  local pid_file
+  for pid_file in "$work"/*/drive_c/users/*/Temp/korvat-fbserver-*/server.log.pid; do
+    [[ -f $pid_file ]] && kill -KILL "$(cat "$pid_file")" 2>/dev/null || true
+  done
+}
+trap 'wine_end; end_servers; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 shot() { import -window root "$shots/$1.png"; }
 windows_path() { local path; path=$(readlink -f "$1"); echo "Z:${path//\//\\}"; }

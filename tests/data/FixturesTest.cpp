@@ -424,6 +424,8 @@ TEST(LoopbackServerTest, DatabaseIsCreatedAndAttachedThroughTheServer)
     // The server holds the file: the embedded engine cannot open it meanwhile,
     // and can as soon as the last remote attachment is gone.
     const QString local = server.databasePath(u"remote.fdb"_s);
+    if (serversRunOnAnotherSystem())
+        GTEST_SKIP() << "a server on another system holds its files apart from this one's engine";
     EXPECT_THROW(TestDatabase::attach(local), FirebirdError);
     db.detach();
     EXPECT_EQ(TestDatabase::attach(local).rowCount(u"T_GRUBU"_s), 1);

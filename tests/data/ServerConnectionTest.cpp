@@ -113,6 +113,8 @@ TEST_F(ThroughTheServer, aForcedCommitThatFailsAtDetachIsReportedAfterTheDetach)
 
 TEST_F(ThroughTheServer, aFileTheServerHoldsIsReachedThroughItByItsPlainPath)
 {
+    if (serversRunOnAnotherSystem())
+        GTEST_SKIP() << "the server cannot open the file by its local path";
     TestDatabase held = attachTarget();  // the server keeps the file open
     TargetSide target(localPath);
     target.connection->setLocalServerPort(server().port());
@@ -125,6 +127,8 @@ TEST_F(ThroughTheServer, aFileTheServerHoldsIsReachedThroughItByItsPlainPath)
 
 TEST_F(ThroughTheServer, aFileOfAnOlderStructureIsTriedThroughTheLocalServerBeforeItIsExplained)
 {
+    if (serversRunOnAnotherSystem())
+        GTEST_SKIP() << "the server cannot open the file by its local path";
     client_calls::enable();  // before the library of the connection below is loaded
     markOlderStructure(localPath);
     TargetSide target(localPath);
