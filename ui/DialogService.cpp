@@ -2,6 +2,8 @@
 #include "ui/ApplicationTitle.h"
 #include "ui/LoginDialog.h"
 
+#include "data/domain/u_dm.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -153,8 +155,9 @@ std::unique_ptr<QFileDialog> QtDialogService::createFileDialog(QWidget* owner, c
         // A native dialog may not move to the selected name's folder by itself.
         dialog->setDirectory(QFileInfo(lastFileName).absolutePath());
         dialog->selectFile(lastFileName);
-    } else if (const QDir korvat(QDir::homePath() + QStringLiteral("/Korvat")); korvat.exists()) {
-        // Where the program keeps its databases.
+    } else if (const QDir korvat(QFileInfo(TdmSettings::defaultTargetDatabaseName()).absolutePath());
+               korvat.exists()) {
+        // Where the program keeps its databases: the default target's folder.
         dialog->setDirectory(korvat.path());
     }
     dialog->setWindowModality(Qt::ApplicationModal);

@@ -27,7 +27,7 @@ QString missingLibraryMessage(const char* name)
 TEST(ClientLibrary, loadsTheFirebirdClientWithEveryEntryPoint)
 {
     auto library = ClientLibrary::load();
-    EXPECT_EQ(library->fileName(), u"libfbclient.so.2"_s);
+    EXPECT_EQ(library->fileName(), QString::fromLatin1(ClientLibrary::defaultFileName));
     EXPECT_NE(library->isc_attach_database, nullptr);
     EXPECT_NE(library->fb_interpret, nullptr);
 }

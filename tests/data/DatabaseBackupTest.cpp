@@ -5,7 +5,7 @@
 #include "tests/fixtures/SharedServer.h"
 
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
 #include <QUuid>
 
 using namespace korvat;
@@ -13,18 +13,16 @@ using namespace korvat::test;
 
 namespace {
 
-// Restores a backup file with gbak; the restored file's group names.
+// Restores a backup file with the servers' gbak; the restored file's group names.
 QList<QVariantList> restoredGroups(const QString& backup, const QString& restored)
 {
-    QProcess gbak;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);  // Firebird's tools need plain case rules
-    gbak.setProcessEnvironment(environment);
-    gbak.setProcessChannelMode(QProcess::MergedChannels);
-    gbak.start(u"gbak"_s,
-               {u"-c"_s, u"-user"_s, u"SYSDBA"_s, u"-password"_s, u"quietbolt"_s, backup, restored});
-    EXPECT_TRUE(gbak.waitForFinished(60000));
-    EXPECT_EQ(gbak.exitCode(), 0) << gbak.readAll().toStdString();
+    const ServerToolRun gbak = runServerTool(
+        {hostPath(systemFile(u"/usr/bin/gbak"_s)), u"-c"_s, u"-user"_s, u"SYSDBA"_s, u"-password"_s,
+         u"quietbolt"_s, hostPath(backup), hostPath(restored)},
+        {{u"LC_ALL"_s, u"C.UTF-8"_s}},  // Firebird's tools need plain case rules
+        {}, QFileInfo(restored).absolutePath(), 60000);
+    EXPECT_TRUE(gbak.finished);
+    EXPECT_EQ(gbak.exitCode, 0) << gbak.output.toStdString();
     return TestDatabase::attach(restored).query(u"select GRUBU from T_GRUBU order by GRUBU_ID"_s);
 }
 

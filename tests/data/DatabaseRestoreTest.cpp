@@ -59,11 +59,12 @@ TEST(DatabaseRestore, aFileOnAServerIsRestoredByThatServer)
     const QString restored = server.databasePath(u"r%1-geri.fdb"_s.arg(id));
 
     DatabaseRestore restore(*target.connection);
-    EXPECT_EQ(restore.databaseName(restored), server.remoteName(restored));
+    // The file as the server names it (another system's path under Wine).
+    EXPECT_EQ(restore.databaseName(hostPath(restored)), server.remoteName(restored));
     QByteArray backup = backupOf(*target.connection);
     QBuffer in(&backup);
     in.open(QIODevice::ReadOnly);
-    restore.restore(in, restored);
+    restore.restore(in, hostPath(restored));
     EXPECT_EQ(TestDatabase::attach(server.remoteName(restored)).query(u"select GRUBU from T_GRUBU"_s),
               (QList<QVariantList>{{u"Meyve"_s}}));
 }
