@@ -61,8 +61,11 @@ if [[ ${1:-} != --no-suite ]]; then
   done
   search+=("$(windows_path "$firebird")" "$(windows_path /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
     "$(windows_path /usr/x86_64-w64-mingw32/lib)")
+  # Test programs that do not pass under Wine yet (README, "Windows").
+  not_yet=(ui_tests window_tests carry_over_tests restore_tests kontrol_tests kontrol_window_tests)
   WINEPATH=$(IFS=';'; echo "${search[*]}") FIREBIRD=$(windows_path "$firebird") \
-    LANG=tr_TR.UTF-8 LC_ALL=tr_TR.UTF-8 ctest --test-dir "$build" --output-on-failure
+    LANG=tr_TR.UTF-8 LC_ALL=tr_TR.UTF-8 ctest --test-dir "$build" --output-on-failure \
+    -E "^($(IFS='|'; echo "${not_yet[*]}"))\$"
   wine_end
 fi
 

@@ -24,7 +24,7 @@ done
 # Qt's plugins lie beside the programs, as qt.conf says.
 # Korvat_Kontrol draws its PDF on the offscreen platform, having no window.
 for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
-  imageformats/qgif.dll imageformats/qico.dll imageformats/qjpeg.dll; do
+  imageformats/qgif.dll imageformats/qico.dll; do
   mkdir -p "$out/$(dirname "$plugin")"
   cp "$qt/plugins/$plugin" "$out/$plugin"
 done

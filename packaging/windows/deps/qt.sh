@@ -2,8 +2,11 @@
 # Qt 6 for Windows from Debian 12's qt6-base source (the host's own Qt
 # version, whose moc, rcc and uic the cross build uses): Core, Gui, Widgets
 # and Test as shared libraries, with the Windows, offscreen and minimal
-# platform plugins, the Windows styles and the image formats. Modules the
-# programs do not use are left out to keep the first build short.
+# platform plugins, the Windows styles and the GIF and ICO image formats.
+# Modules and features the programs do not use are left out to keep the
+# first build short (a quarter of the sources): among them the Direct2D
+# platform (a second copy of the Windows one), FreeType and HarfBuzz (text
+# is drawn by Windows' own font engine; Turkish needs no shaping) and JPEG.
 #   qt.sh <prefix> <work-dir>     (KORVAT_MINGW_TOOLCHAIN: the toolchain file)
 set -euo pipefail
 prefix=$1
@@ -30,6 +33,12 @@ cmake -G Ninja -S "$source_tree" -B "$work/build" \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
   -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
   -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF \
+  -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_freetype=OFF -DFEATURE_harfbuzz=OFF \
+  -DFEATURE_jpeg=OFF -DFEATURE_movie=OFF -DFEATURE_graphicsview=OFF -DFEATURE_textodfwriter=OFF \
+  -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_mdiarea=OFF \
+  -DFEATURE_dockwidget=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF \
+  -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF -DFEATURE_wizard=OFF -DFEATURE_colordialog=OFF \
+  -DFEATURE_fontdialog=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF -DFEATURE_systemtrayicon=OFF \
   >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
 cmake --build "$work/build" --parallel "$jobs" >"$work/build.log" 2>&1 || { grep -m 20 -B 3 -A 12 'error' "$work/build.log" >&2 || tail -n 40 "$work/build.log" >&2; exit 1; }
 cmake --install "$work/build" >"$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; exit 1; }
