@@ -5,8 +5,8 @@
 # platform plugins, the Windows styles and the GIF and ICO image formats.
 # Modules and features the programs do not use are left out to keep the
 # first build short (a quarter of the sources): among them the Direct2D
-# platform (a second copy of the Windows one), FreeType and HarfBuzz (text
-# is drawn by Windows' own font engine; Turkish needs no shaping) and JPEG.
+# platform (a second copy of the Windows one), HarfBuzz (Turkish needs no
+# shaping) and JPEG. FreeType stays: the offscreen platform is built on it.
 #   qt.sh <prefix> <work-dir>     (KORVAT_MINGW_TOOLCHAIN: the toolchain file)
 set -euo pipefail
 prefix=$1
@@ -33,7 +33,7 @@ cmake -G Ninja -S "$source_tree" -B "$work/build" \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
   -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
   -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF \
-  -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_freetype=OFF -DFEATURE_harfbuzz=OFF \
+  -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_harfbuzz=OFF \
   -DFEATURE_jpeg=OFF -DFEATURE_movie=OFF -DFEATURE_graphicsview=OFF -DFEATURE_textodfwriter=OFF \
   -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_mdiarea=OFF \
   -DFEATURE_dockwidget=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF \
