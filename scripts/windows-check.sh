@@ -177,4 +177,27 @@ pdf=$shots/rapor.pdf
 grep -q '^LiberationSans.* yes ' <<<"$(pdffonts "$pdf")" || fail "the report embeds no Liberation Sans: $(pdffonts "$pdf")"
 grep -q 'Devir Raporu' <<<"$(pdftotext "$pdf" -)" || fail "the report's text does not read back"
 pdftoppm -png -r 60 -f 1 -l 1 "$pdf" "$shots/7-report"
+
+# "Geri yükle" in a new session: the target goes back to its newest backup,
+# taken before "Cari Aktar", so the check then finds every account missing.
+start_window
+choose 31 'C:\Korvat\KAYNAK.FDB'
+choose 59 'C:\Korvat\KORVAT.FDB'
+shot 8-backed-up
+click 742 548                                 # "Geri yükle", beside the status line
+box=$(new_box) || fail "no list of backups"; shot 9-backups; answer "$box"
+# The question's default is "Vazgeç": going back takes the other button.
+box=$(new_box) || fail "no question before restoring"
+for attempt in 1 2 3; do
+  xdotool key shift+Tab Return
+  sleep 1
+  boxes | grep -qx "$box" || break
+done
+box=$(new_box) || fail "no closing message of the restore"; shot 10-restored; answer "$box"
+end_window
+status=0
+wine_run "$installed\\Korvat_Kontrol.exe" 'C:\Korvat\KAYNAK.FDB' 'C:\Korvat\KORVAT.FDB' >"$kontrol_log" 2>&1 || status=$?
+cp "$kontrol_log" "$shots/kontrol-restored.txt"
+[[ $status == 1 ]] || fail "after the restore Korvat_Kontrol ended with $status, not 1 (differs)"
+grep -qE '^Cari hesaplar +13 +0 +13 +0' "$kontrol_log" || fail "after the restore the accounts are not all missing: $(cat "$kontrol_log")"
 echo "windows-check: passed; screenshots in $shots"
