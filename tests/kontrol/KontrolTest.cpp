@@ -5,6 +5,7 @@
 #include "tests/fixtures/SharedServer.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
+#include "tests/kontrol/ReportReaders.h"
 
 #include <QFile>
 #include <QLocale>
@@ -331,7 +332,8 @@ TEST_F(KontrolTest, everyDifferenceGoesToTheCsvThoughOnlyAScreenfulIsPrinted)
     // UTF-8 with its mark and semicolons: a Turkish spreadsheet opens it as columns.
     const QByteArray csv = korvat::test::fileContents(options.csvPath);
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
-    const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(csv.mid(3)).split(korvat::test::csvLineEnd(), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[1], u"Farklı alan (stok kartı);ÇY-01;\"Başka, \"\"ad\"\"\";STOK_ADI;"
                         "Çaykur Rize Turist;\"Başka, \"\"ad\"\"\""_s);

@@ -36,11 +36,7 @@ ProgramRun runProgram(const QStringList& arguments, const QString& configHome)
 // How the workbook goes on paper, as openpyxl reads it (read_print_setup.py).
 QJsonObject printSetup(const QString& workbook)
 {
-    QProcess reader;
-    reader.start(QStringLiteral(KORVAT_PYTHON3), {QStringLiteral(KORVAT_READ_PRINT_SETUP), workbook});
-    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
-        return {{u"error"_s, QString::fromUtf8(reader.readAllStandardError())}};
-    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    return korvat::test::pythonFacts(QStringLiteral(KORVAT_READ_PRINT_SETUP), workbook);
 }
 
 // The year closed and the year opened: 01.01 and 31.12 open a year alike.
