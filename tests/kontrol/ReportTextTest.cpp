@@ -4,6 +4,7 @@
 #include "kontrol/VisibleText.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
+#include "tests/kontrol/KeptSettings.h"
 #include "tests/kontrol/ProgramRun.h"
 #include "tests/kontrol/ReportReaders.h"
 
@@ -220,8 +221,19 @@ TEST_F(ReportTextTest, textsTooLongForTheirSpaceAreCutWithAnEllipsis)
     const QString workbook = file(u"rapor.xlsx"_s);
     const QString pdf = file(u"rapor.pdf"_s);
 
-    const ProgramRun run = runProgram({u"--stok-bakiyesi"_s, u"--firma"_s, company, u"--xlsx"_s, workbook,
-                                       u"--pdf"_s, pdf, workspace.sourcePath, workspace.targetPath});
+    korvat::test::KeptSettings settings(file(u"ayarlar"_s));
+#ifdef Q_OS_WIN
+    // A Windows command line holds at most 32,767 characters: the name the
+    // window kept stands in for --firma.
+    settings.setValue(u"FirmaAdi"_s, company);
+    const QStringList companyOption;
+#else
+    const QStringList companyOption = {u"--firma"_s, company};
+#endif
+    const ProgramRun run = runProgram(
+        QStringList{u"--stok-bakiyesi"_s} + companyOption +
+            QStringList{u"--xlsx"_s, workbook, u"--pdf"_s, pdf, workspace.sourcePath, workspace.targetPath},
+        settings.environment());
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
 
     const QString report = korvat::test::pdfText(pdf);
