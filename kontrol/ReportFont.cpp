@@ -3,6 +3,7 @@
 #include "kontrol/KontrolError.h"
 
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
 
 namespace korvat::kontrol {
@@ -16,7 +17,11 @@ QString reportFontFamily()
     for (const QString& file : carried.entryList(QDir::Files))
         QFontDatabase::addApplicationFont(carried.filePath(file));
     if (!QFontDatabase::hasFamily(family))
-        throw KontrolError(QStringLiteral("PDF raporunun yazı tipi (%1) bu bilgisayarda bulunamadı.").arg(family));
+        throw KontrolError(
+            QStringLiteral("PDF raporunun yazı tipi (%1) bu bilgisayarda bulunamadı.").arg(family));
+    // The signs the family lacks come from the carried DejaVu Sans, as the
+    // system's font configuration gives them on Linux.
+    QFont::insertSubstitution(family, QStringLiteral("DejaVu Sans"));
     return family;
 }
 

@@ -90,7 +90,8 @@ public:
     // the library gives them; file names are UTF-8).
     static QList<QByteArray> statusStrings(const ISC_STATUS* status, ISC_STATUS code);
     // The operating system's error number (errno) that the status vector
-    // carries for a failed file operation, if any.
+    // carries for a failed file operation, if any; an engine on Windows gives
+    // a Windows error, told as its errno counterpart (0 for one without).
     static std::optional<int> statusSystemError(const ISC_STATUS* status);
 
     // Keeps, for as long as the library stays loaded, a handle variable that

@@ -4,6 +4,7 @@
 #include "data/values/Errors.h"
 #include "data/values/FileAccess.h"
 #include "data/values/FileFaults.h"
+#include "data/values/LocalPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,9 +88,7 @@ void DatabaseCopy::removeName()
 
 QString DatabaseCopy::withOriginalName(QString message) const
 {
-    if (m_isCopy)
-        message.replace(m_attachName, m_originalName);
-    return message;
+    return m_isCopy ? withFileRenamed(std::move(message), m_attachName, m_originalName) : message;
 }
 
 }  // namespace korvat

@@ -132,4 +132,13 @@ bool isLocalDatabaseName(const QString& name)
 #endif
 }
 
+QString withFileRenamed(QString text, const QString& from, const QString& to)
+{
+    text.replace(from, to);
+#ifdef Q_OS_WIN
+    text.replace(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), Qt::CaseInsensitive);
+#endif
+    return text;
+}
+
 }  // namespace korvat

@@ -50,4 +50,10 @@ bool isSameFile(const QString& first, const QString& second);
 // and, on Windows, for another computer's share (\\server\share\...).
 bool isLocalDatabaseName(const QString& name);
 
+// `text` with every naming of the local file `from` given as `to`. On
+// Windows the engine spells a file in its own way (backslashes, often upper
+// case) and case does not tell files apart: those namings count too, and
+// become `to` with backslashes.
+QString withFileRenamed(QString text, const QString& from, const QString& to);
+
 }  // namespace korvat

@@ -81,6 +81,8 @@ done
 mkdir -p "$out/licenses/mingw-w64-runtime"
 cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$out/licenses/mingw-w64-runtime/gcc-runtime"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$out/licenses/mingw-w64-runtime/winpthreads"
-# The report's font, carried inside the programs.
+# The report's fonts, carried inside the programs.
 mkdir -p "$out/licenses/fonts-liberation2"
 cp /usr/share/doc/fonts-liberation2/copyright "$out/licenses/fonts-liberation2/copyright"
+mkdir -p "$out/licenses/fonts-dejavu-core"
+cp /usr/share/doc/fonts-dejavu-core/copyright "$out/licenses/fonts-dejavu-core/copyright"

@@ -1,10 +1,12 @@
 // The checks of Korvat_Kontrol in process, against a correctly carried target
 // spoiled in one way per test: each fault is found, and reported once.
 #include "kontrol/Kontrol.h"
+#include "data/values/LocalPaths.h"
 #include "kontrol/Summary.h"
 #include "tests/fixtures/SharedServer.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
+#include "tests/kontrol/ReportReaders.h"
 
 #include <QFile>
 #include <QLocale>
@@ -331,7 +333,8 @@ TEST_F(KontrolTest, everyDifferenceGoesToTheCsvThoughOnlyAScreenfulIsPrinted)
     // UTF-8 with its mark and semicolons: a Turkish spreadsheet opens it as columns.
     const QByteArray csv = korvat::test::fileContents(options.csvPath);
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
-    const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(csv.mid(3)).split(korvat::test::csvLineEnd(), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[1], u"Farklı alan (stok kartı);ÇY-01;\"Başka, \"\"ad\"\"\";STOK_ADI;"
                         "Çaykur Rize Turist;\"Başka, \"\"ad\"\"\""_s);
@@ -405,6 +408,23 @@ TEST_F(KontrolTest, aMissingTableStopsTheCheckAndNeitherFileChanges)
     EXPECT_TRUE(out.isEmpty());
     EXPECT_EQ(korvat::test::fileContents(sourcePath), source);
     EXPECT_EQ(korvat::test::fileContents(targetPath), target);
+}
+
+// An engine's line about the check's reading copy names the operator's file
+// instead, however the engine spells the copy.
+TEST(ReadingCopyTest, anEnginesLineAboutTheCopyNamesTheOriginal)
+{
+#ifdef Q_OS_WIN
+    EXPECT_EQ(
+        korvat::withFileRenamed(u"for file \"C:\\TEMP\\KOPYA-AB\\KAYNAK.FDB\"; C:/Temp/kopya-AB/KAYNAK.FDB"_s,
+                                u"C:/Temp/kopya-AB/KAYNAK.FDB"_s, u"D:/Korvat/KAYNAK.FDB"_s),
+        u"for file \"D:\\Korvat\\KAYNAK.FDB\"; D:/Korvat/KAYNAK.FDB"_s);
+#else
+    // Case tells two files apart here.
+    EXPECT_EQ(korvat::withFileRenamed(u"for file \"/tmp/kopya-AB/KAYNAK.FDB\"; /TMP/KOPYA-AB/KAYNAK.FDB"_s,
+                                      u"/tmp/kopya-AB/KAYNAK.FDB"_s, u"/srv/Korvat/KAYNAK.FDB"_s),
+              u"for file \"/srv/Korvat/KAYNAK.FDB\"; /TMP/KOPYA-AB/KAYNAK.FDB"_s);
+#endif
 }
 
 }  // namespace

@@ -91,12 +91,30 @@ private:
     // company the reports name; the user's own again when the test ends.
     auto ownSettings(const QString& company)
     {
+#ifdef Q_OS_WIN
+        // Windows keeps them in the user's registry key, which no path
+        // moves: the key is emptied for the test and filled again after it.
+        QSettings user(u"Korvat"_s, u"Korvat Devir"_s);
+        QVariantMap earlier;
+        for (const QString& key : user.allKeys())
+            earlier.insert(key, user.value(key));
+        user.clear();
+        if (!company.isEmpty())
+            user.setValue(u"FirmaAdi"_s, company);
+        return qScopeGuard([earlier] {
+            QSettings restored(u"Korvat"_s, u"Korvat Devir"_s);
+            restored.clear();
+            for (auto value = earlier.cbegin(); value != earlier.cend(); ++value)
+                restored.setValue(value.key(), value.value());
+        });
+#else
         const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + u"/.config"_s);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, h->path(u"ayarlar"_s));
         if (!company.isEmpty())
             QSettings(u"Korvat"_s, u"Korvat Devir"_s).setValue(u"FirmaAdi"_s, company);
         return qScopeGuard(
             [configHome] { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome); });
+#endif
     }
 
     // The demo's source and an empty target chosen, stock balances on.

@@ -2,6 +2,7 @@
 #include "tests/fixtures/SharedServer.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
+#include "tests/kontrol/KeptSettings.h"
 #include "tests/kontrol/ProgramRun.h"
 #include "tests/kontrol/ReportReaders.h"
 #include "tools/builder/MasterRows.h"
@@ -319,17 +320,23 @@ TEST(ProgramTest, exitsTwoWithATurkishMessageWhenADatabaseIsMissing)
     EXPECT_FALSE(lineAfterTheFirst(run.err).isEmpty()) << run.err.toStdString();  // the system's own text
 }
 
+// The engine's lines name the file as the engine spells it: on Windows with
+// backslashes.
 TEST(ProgramTest, exitsTwoWhenASourceIsTooShortForADatabaseAndKeepsTheEnginesLines)
 {
     const korvat::test::TestWorkspace workspace;
     writeFile(workspace.sourcePath, QByteArray(100, 'x'));
     const ProgramRun run = runProgram({workspace.sourcePath, workspace.targetPath});
     EXPECT_EQ(run.exitCode, 2);
+#ifdef Q_OS_WIN
+    const QString operation = u"ReadFile"_s;  // the system call of the engine on Windows
+#else
+    const QString operation = u"read"_s;
+#endif
     EXPECT_TRUE(run.err.startsWith(
-        u"HATA: Kaynak veritabanı açılamadı: %1\n%1 bir Firebird veritabanı dosyası değil (ya da bozuk). "
-        u"Doğru "
-        ".FDB dosyasını seçin.\r\nI/O error during \"read\" operation for file \"%1\""_s.arg(
-            workspace.sourcePath)))
+        u"HATA: Kaynak veritabanı açılamadı: %1\n%2 bir Firebird veritabanı dosyası değil (ya da bozuk). "
+        u"Doğru .FDB dosyasını seçin.\r\nI/O error during \"%3\" operation for file \"%2\""_s.arg(
+            workspace.sourcePath, QDir::toNativeSeparators(workspace.sourcePath), operation)))
         << run.err.toStdString();
 }
 
@@ -341,13 +348,17 @@ TEST(ProgramTest, exitsTwoWhenATargetIsOfAnotherFormat)
     const ProgramRun run = runProgram({workspace.sourcePath, workspace.targetPath});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err,
-              u"HATA: Hedef veritabanı açılamadı: %1\n%1 bir Firebird veritabanı dosyası değil (ya da "
-              "bozuk). Doğru .FDB dosyasını seçin.\r\nfile %1 is not a valid database\n"_s.arg(
-                  workspace.targetPath));
+              u"HATA: Hedef veritabanı açılamadı: %1\n%2 bir Firebird veritabanı dosyası değil (ya da "
+              "bozuk). Doğru .FDB dosyasını seçin.\r\nfile %2 is not a valid database\n"_s.arg(
+                  workspace.targetPath, QDir::toNativeSeparators(workspace.targetPath)))
+        << run.err.toStdString();
 }
 
 TEST(ProgramTest, exitsTwoWhenTheUserMayNotReadASource)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "another user and the file modes that shut him out are Linux's (as_ordinary_user.sh)";
+#endif
     const korvat::test::TestWorkspace workspace;
     korvat::test::createCarryOverSource(workspace.sourcePath);
     korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
@@ -365,6 +376,9 @@ TEST(ProgramTest, exitsTwoWhenTheUserMayNotReadASource)
 
 TEST(ProgramTest, exitsTwoWhenTheTemporaryDiskHasNoRoomForTheCopy)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the small private disk is a Linux mount made by as_ordinary_user.sh";
+#endif
     const korvat::test::TestWorkspace workspace;
     korvat::test::createCarryOverSource(workspace.sourcePath);
     korvat::test::createCarriedTarget(workspace.sourcePath, workspace.targetPath);
@@ -408,14 +422,13 @@ TEST(ProgramTest, exitsTwoSayingAServerMustRunWhereNeitherAnEngineNorAServerOpen
     const CarriedPair pair;
     const korvat::test::TestWorkspace& workspace = pair.workspace;
     const QString clientRoot = workspace.path(u"istemci"_s);
-    const QString configHome = workspace.path(u"ayarlar"_s);
-    ASSERT_TRUE(QDir().mkpath(clientRoot) && QDir().mkpath(configHome + u"/Korvat"_s));
+    ASSERT_TRUE(QDir().mkpath(clientRoot));
     // Port 1: nothing listens there, and a connection is refused at once.
     writeFile(clientRoot + u"/firebird.conf"_s, "Providers = Remote, Loopback\nRemoteServicePort = 1\n");
-    writeFile(configHome + u"/Korvat/Korvat Devir.conf"_s, "[General]\nYerelSunucuPortu=1\n");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    korvat::test::KeptSettings settings(workspace.path(u"ayarlar"_s));
+    settings.setValue(u"YerelSunucuPortu"_s, 1);
+    QProcessEnvironment environment = settings.environment();
     environment.insert(u"FIREBIRD"_s, clientRoot);
-    environment.insert(u"XDG_CONFIG_HOME"_s, configHome);
 
     const ProgramRun run = runProgram({workspace.sourcePath, workspace.targetPath}, environment);
     EXPECT_EQ(run.exitCode, 2);
@@ -508,14 +521,24 @@ TEST(ProgramTest, exitsTwoWithATurkishMessageWhenAnotherProgramHoldsTheTarget)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(u"Dosya bu bilgisayarda başka bir programda açık"_s))
         << run.err.toStdString();
+#ifdef Q_OS_WIN
+    // Windows refuses the engine the file at its opening: another program's
+    // handle shares no writing.
+    const QString operation = u"CreateFile (open)"_s;
+#else
+    const QString operation = u"lock"_s;
+#endif
     EXPECT_TRUE(run.err.contains(
-        u"kontrolü yeniden çalıştırın.\nI/O error during \"lock\" operation for file \"%1\""_s.arg(
-            workspace.targetPath)))
+        u"kontrolü yeniden çalıştırın.\nI/O error during \"%1\" operation for file \"%2\""_s.arg(
+            operation, workspace.targetPath)))
         << run.err.toStdString();
 }
 
 TEST(ProgramTest, checksWithTheLoginOfIscUserAndIscPassword)
 {
+    if (korvat::test::serversRunOnAnotherSystem())
+        GTEST_SKIP() << "the host's Linux server refuses, as of another ODS, a file this program's Windows "
+                        "engine made: its header names another system";
     const ServedCarryOver served = carryOverBehindAnotherPassword();
     const ProgramRun run =
         runProgram({u"--stok-bakiyesi"_s, served.source, served.target},
@@ -525,6 +548,9 @@ TEST(ProgramTest, checksWithTheLoginOfIscUserAndIscPassword)
 
 TEST(ProgramTest, theLoginOfItsOptionsWinsOverTheEnvironment)
 {
+    if (korvat::test::serversRunOnAnotherSystem())
+        GTEST_SKIP() << "the host's Linux server refuses, as of another ODS, a file this program's Windows "
+                        "engine made: its header names another system";
     const ServedCarryOver served = carryOverBehindAnotherPassword();
     const korvat::test::TempFolder folder;
     const QString passwordFile = folder.filePath(u"sifre"_s);

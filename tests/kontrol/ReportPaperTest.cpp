@@ -5,6 +5,7 @@
 #include "kontrol/ReportTexts.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
+#include "tests/kontrol/KeptSettings.h"
 #include "tests/kontrol/ProgramRun.h"
 #include "tests/kontrol/ReportReaders.h"
 
@@ -25,22 +26,16 @@ namespace {
 
 using korvat::test::ProgramRun;
 
-// The program with a settings folder of the test's own.
-ProgramRun runProgram(const QStringList& arguments, const QString& configHome)
+// The program with the settings of the test's own.
+ProgramRun runProgram(const QStringList& arguments, const korvat::test::KeptSettings& settings)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_CONFIG_HOME"_s, configHome);
-    return korvat::test::runProgram(arguments, environment);
+    return korvat::test::runProgram(arguments, settings.environment());
 }
 
 // How the workbook goes on paper, as openpyxl reads it (read_print_setup.py).
 QJsonObject printSetup(const QString& workbook)
 {
-    QProcess reader;
-    reader.start(QStringLiteral(KORVAT_PYTHON3), {QStringLiteral(KORVAT_READ_PRINT_SETUP), workbook});
-    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
-        return {{u"error"_s, QString::fromUtf8(reader.readAllStandardError())}};
-    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    return korvat::test::pythonFacts(QStringLiteral(KORVAT_READ_PRINT_SETUP), workbook);
 }
 
 // The year closed and the year opened: 01.01 and 31.12 open a year alike.
@@ -62,12 +57,10 @@ protected:
     }
 
     QString file(const QString& name) const { return workspace.folder.filePath(name); }
-    QString configHome() const { return file(u"ayarlar"_s); }
 
-    // What the window keeps in the program's settings file.
-    void keepCompany(const korvat::CompanyDetails& details) const
+    // What the window keeps in the program's settings.
+    void keepCompany(const korvat::CompanyDetails& details)
     {
-        QSettings settings(configHome() + u"/Korvat/Korvat Devir.conf"_s, QSettings::IniFormat);
         settings.setValue(u"FirmaAdi"_s, details.name);
         settings.setValue(u"FirmaVergiDairesi"_s, details.taxOffice);
         settings.setValue(u"FirmaVergiNo"_s, details.taxNumber);
@@ -76,6 +69,7 @@ protected:
     }
 
     korvat::test::TestWorkspace workspace;
+    korvat::test::KeptSettings settings{workspace.path(u"ayarlar"_s)};
 };
 
 // Korvat_Kontrol names the company the window kept, with its tax office,
@@ -88,7 +82,7 @@ TEST_F(ReportPaperTest, theHeadNamesTheCompanyTheSettingsKeepUnlessAnotherIsGive
     const QString pdf = file(u"rapor.pdf"_s);
 
     const ProgramRun kept =
-        runProgram({u"--pdf"_s, pdf, workspace.sourcePath, workspace.targetPath}, configHome());
+        runProgram({u"--pdf"_s, pdf, workspace.sourcePath, workspace.targetPath}, settings);
     ASSERT_EQ(kept.exitCode, 0) << kept.out.toStdString() << kept.err.toStdString();
     QString report = korvat::test::pdfText(pdf);
     EXPECT_TRUE(report.contains(QRegularExpression(u"Firma / mağaza:\\s+Işık Gıda Ltd\\. Şti\\."_s)))
@@ -101,7 +95,7 @@ TEST_F(ReportPaperTest, theHeadNamesTheCompanyTheSettingsKeepUnlessAnotherIsGive
 
     const ProgramRun given = runProgram(
         {u"--firma"_s, u"Öztürk Gıda"_s, u"--pdf"_s, pdf, workspace.sourcePath, workspace.targetPath},
-        configHome());
+        settings);
     ASSERT_EQ(given.exitCode, 0) << given.out.toStdString() << given.err.toStdString();
     report = korvat::test::pdfText(pdf);
     EXPECT_TRUE(report.contains(QRegularExpression(u"Firma / mağaza:\\s+Öztürk Gıda\\s*\\n"_s)))
@@ -132,9 +126,8 @@ TEST_F(ReportPaperTest, theWorkbookPrintsEverySheetWithTitlesHeaderAndFooter)
                     {u"Doğal kaynak suyu, cam şişe, altılı koli, iadeli"_s});
     }
     const QString workbook = file(u"rapor.xlsx"_s);
-    const ProgramRun run =
-        runProgram({u"--stok-bakiyesi"_s, u"--xlsx"_s, workbook, workspace.sourcePath, workspace.targetPath},
-                   configHome());
+    const ProgramRun run = runProgram(
+        {u"--stok-bakiyesi"_s, u"--xlsx"_s, workbook, workspace.sourcePath, workspace.targetPath}, settings);
     ASSERT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
     const QJsonObject facts = printSetup(workbook);
     ASSERT_FALSE(facts.contains(u"error"_s)) << facts[u"error"_s].toString().toStdString();
@@ -181,7 +174,7 @@ TEST_F(ReportPaperTest, theDifferenceSheetOfACleanCheckSaysThereAreNone)
 {
     const QString workbook = file(u"rapor.xlsx"_s);
     const ProgramRun run =
-        runProgram({u"--xlsx"_s, workbook, workspace.sourcePath, workspace.targetPath}, configHome());
+        runProgram({u"--xlsx"_s, workbook, workspace.sourcePath, workspace.targetPath}, settings);
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     const QJsonObject facts = printSetup(workbook);
     ASSERT_FALSE(facts.contains(u"error"_s)) << facts[u"error"_s].toString().toStdString();
@@ -197,7 +190,7 @@ TEST_F(ReportPaperTest, theProgramSaysEveryReportItWrote)
     const QString csv = file(u"farklar.csv"_s), workbook = file(u"rapor.xlsx"_s), pdf = file(u"rapor.pdf"_s);
     const ProgramRun run = runProgram(
         {u"--csv"_s, csv, u"--xlsx"_s, workbook, u"--pdf"_s, pdf, workspace.sourcePath, workspace.targetPath},
-        configHome());
+        settings);
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     EXPECT_EQ(run.out.split(u'\n').filter(u"Rapor yazıldı"_s),
               (QStringList{u"Rapor yazıldı: "_s + csv, u"Rapor yazıldı: "_s + workbook,

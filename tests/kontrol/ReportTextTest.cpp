@@ -4,6 +4,7 @@
 #include "kontrol/VisibleText.h"
 #include "tests/fixtures/TestWorkspace.h"
 #include "tests/kontrol/CarriedDatabases.h"
+#include "tests/kontrol/KeptSettings.h"
 #include "tests/kontrol/ProgramRun.h"
 #include "tests/kontrol/ReportReaders.h"
 
@@ -20,14 +21,20 @@ namespace {
 using korvat::test::ProgramRun;
 using korvat::test::runProgram;
 
+// The CSV's text, its lines ended by line feeds.
+QString csvText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+               ? QString::fromUtf8(file.readAll()).replace(korvat::test::csvLineEnd(), u"\n"_s)
+               : QString();
+}
+
 // The CSV's rows, each split into its fields as a spreadsheet splits them:
 // at semicolons outside quotes, a doubled quote standing for one.
 QList<QStringList> csvRows(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(file.readAll());
+    QString text = csvText(path);
     if (text.startsWith(QChar(0xfeff)))
         text.remove(0, 1);
     QList<QStringList> rows;
@@ -55,12 +62,6 @@ QList<QStringList> csvRows(const QString& path)
         }
     }
     return rows;
-}
-
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 // Any C0 control but the line feed, DEL, any C1 control.
@@ -136,11 +137,11 @@ TEST_F(ReportTextTest, namesThatLookLikeFormulasStayTextAndNegativeNumbersStayNu
     };
     EXPECT_EQ(csvRow(u"ÇY-01"_s, u"STOK_ADI"_s).mid(2),
               (QStringList{u"'"_s + hyperlink, u"STOK_ADI"_s, u"'=3+3"_s, u"'"_s + hyperlink}))
-        << readAll(csv).toStdString();
+        << csvText(csv).toStdString();
     EXPECT_EQ(csvRow(u"C002"_s, u"CARI_ADI"_s).mid(2),
               (QStringList{u"'+1+2"_s, u"CARI_ADI"_s, u"'@SUM(A1:A9)"_s, u"'+1+2"_s}));
     EXPECT_EQ(csvRow(u"SU-05"_s, u"GIREN"_s).mid(4), (QStringList{u"24"_s, u"-5"_s}))
-        << readAll(csv).toStdString();
+        << csvText(csv).toStdString();
 
     const QJsonObject facts = korvat::test::workbookFacts(workbook);
     ASSERT_FALSE(facts.contains(u"error"_s)) << facts[u"error"_s].toString().toStdString();
@@ -183,11 +184,11 @@ TEST_F(ReportTextTest, controlCharactersInNamesAreShownNeverObeyed)
     const QStringList results = run.out.split(u'\n').filter(QRegularExpression(u"^\\s*Sonuç:"_s));
     EXPECT_EQ(results, QStringList{u"Sonuç: 2 fark bulundu."_s}) << run.out.toStdString();
 
-    const QString csvText = readAll(csv);
-    EXPECT_FALSE(holdsControls(csvText)) << csvText.toStdString();
-    EXPECT_EQ(csvRows(csv).size(), 3) << csvText.toStdString();  // the header and two rows, none split
-    EXPECT_TRUE(csvText.contains(shownClearing)) << csvText.toStdString();
-    EXPECT_TRUE(csvText.contains(shownForging)) << csvText.toStdString();
+    const QString written = csvText(csv);
+    EXPECT_FALSE(holdsControls(written)) << written.toStdString();
+    EXPECT_EQ(csvRows(csv).size(), 3) << written.toStdString();  // the header and two rows, none split
+    EXPECT_TRUE(written.contains(shownClearing)) << written.toStdString();
+    EXPECT_TRUE(written.contains(shownForging)) << written.toStdString();
 
     const QJsonObject facts = korvat::test::workbookFacts(workbook);
     ASSERT_FALSE(facts.contains(u"error"_s)) << facts[u"error"_s].toString().toStdString();
@@ -220,8 +221,19 @@ TEST_F(ReportTextTest, textsTooLongForTheirSpaceAreCutWithAnEllipsis)
     const QString workbook = file(u"rapor.xlsx"_s);
     const QString pdf = file(u"rapor.pdf"_s);
 
-    const ProgramRun run = runProgram({u"--stok-bakiyesi"_s, u"--firma"_s, company, u"--xlsx"_s, workbook,
-                                       u"--pdf"_s, pdf, workspace.sourcePath, workspace.targetPath});
+    korvat::test::KeptSettings settings(file(u"ayarlar"_s));
+#ifdef Q_OS_WIN
+    // A Windows command line holds at most 32,767 characters: the name the
+    // window kept stands in for --firma.
+    settings.setValue(u"FirmaAdi"_s, company);
+    const QStringList companyOption;
+#else
+    const QStringList companyOption = {u"--firma"_s, company};
+#endif
+    const ProgramRun run = runProgram(
+        QStringList{u"--stok-bakiyesi"_s} + companyOption +
+            QStringList{u"--xlsx"_s, workbook, u"--pdf"_s, pdf, workspace.sourcePath, workspace.targetPath},
+        settings.environment());
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
 
     const QString report = korvat::test::pdfText(pdf);
