@@ -78,8 +78,16 @@ std::optional<FileFaultReport> fileFaultOf(const ISC_STATUS* status)
                 return FileFaultReport{*fault, path};
             return std::nullopt;
         }
-        // A file shorter than a database's header reads short without a system error.
-        if (operation == QLatin1String("read"))
+        // 0 and ERROR_HANDLE_EOF: a read on Windows that came short.
+        if (const std::optional<long> code = ClientLibrary::statusWindowsError(status);
+            code && *code != 0 && *code != 38) {
+            if (const std::optional<FileFault> fault = fileFaultOfWindowsError(*code))
+                return FileFaultReport{*fault, path};
+            return std::nullopt;
+        }
+        // A file shorter than a database's header reads short without a
+        // system error ("ReadFile" on Windows).
+        if (operation == QLatin1String("read") || operation == QLatin1String("ReadFile"))
             return FileFaultReport{FileFault::NotADatabase, path};
         return std::nullopt;
     }
@@ -280,6 +288,16 @@ std::optional<int> ClientLibrary::statusSystemError(const ISC_STATUS* status)
     for (int at = 0; at < ISC_STATUS_LENGTH - 1 && status[at] != isc_arg_end;) {
         if (status[at] == isc_arg_unix)
             return int(status[at + 1]);
+        at += status[at] == isc_arg_cstring ? 3 : 2;
+    }
+    return std::nullopt;
+}
+
+std::optional<long> ClientLibrary::statusWindowsError(const ISC_STATUS* status)
+{
+    for (int at = 0; at < ISC_STATUS_LENGTH - 1 && status[at] != isc_arg_end;) {
+        if (status[at] == isc_arg_win32)
+            return long(status[at + 1]);
         at += status[at] == isc_arg_cstring ? 3 : 2;
     }
     return std::nullopt;

@@ -92,6 +92,8 @@ public:
     // The operating system's error number (errno) that the status vector
     // carries for a failed file operation, if any.
     static std::optional<int> statusSystemError(const ISC_STATUS* status);
+    // The same as a Windows error code (GetLastError), from an engine on Windows.
+    static std::optional<long> statusWindowsError(const ISC_STATUS* status);
 
     // Keeps, for as long as the library stays loaded, a handle variable that
     // the library may still clear when it drops an object it was never told
