@@ -13,7 +13,6 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
-#include <cerrno>
 
 namespace korvat {
 
@@ -54,29 +53,6 @@ bool isConnectionLost(long sqlCode, long engineCode)
     }
 }
 
-// The errno number of a Windows error an engine on Windows gives for a file
-// (winerror.h's numbers: the engine may run on another computer than this
-// program); 0 for one no fault is told by.
-int errnoOfWindowsError(ISC_STATUS error)
-{
-    switch (error) {
-    case 2:  // ERROR_FILE_NOT_FOUND
-    case 3:  // ERROR_PATH_NOT_FOUND
-        return ENOENT;
-    case 5:  // ERROR_ACCESS_DENIED
-        return EACCES;
-    case 19:  // ERROR_WRITE_PROTECT
-        return EROFS;
-    case 32:  // ERROR_SHARING_VIOLATION: another program holds the file open
-    case 33:  // ERROR_LOCK_VIOLATION
-        return EBUSY;
-    case 39:   // ERROR_HANDLE_DISK_FULL
-    case 112:  // ERROR_DISK_FULL
-        return ENOSPC;
-    default: return 0;
-    }
-}
-
 // A fault of a database file, and the file's name as the server gave it.
 struct FileFaultReport {
     FileFault fault;
@@ -103,8 +79,15 @@ std::optional<FileFaultReport> fileFaultOf(const ISC_STATUS* status)
                 return FileFaultReport{*fault, path};
             return std::nullopt;
         }
+        // 0 and ERROR_HANDLE_EOF: a read on Windows that came short.
+        if (const std::optional<long> code = ClientLibrary::statusWindowsError(status);
+            code && *code != 0 && *code != 38) {
+            if (const std::optional<FileFault> fault = fileFaultOfWindowsError(*code))
+                return FileFaultReport{*fault, path};
+            return std::nullopt;
+        }
         // A file shorter than a database's header reads short without a
-        // system error ("ReadFile" is the call of an engine on Windows).
+        // system error ("ReadFile" on Windows).
         if (operation == QLatin1String("read") || operation == QLatin1String("ReadFile"))
             return FileFaultReport{FileFault::NotADatabase, path};
         return std::nullopt;
@@ -306,8 +289,16 @@ std::optional<int> ClientLibrary::statusSystemError(const ISC_STATUS* status)
     for (int at = 0; at < ISC_STATUS_LENGTH - 1 && status[at] != isc_arg_end;) {
         if (status[at] == isc_arg_unix)
             return int(status[at + 1]);
+        at += status[at] == isc_arg_cstring ? 3 : 2;
+    }
+    return std::nullopt;
+}
+
+std::optional<long> ClientLibrary::statusWindowsError(const ISC_STATUS* status)
+{
+    for (int at = 0; at < ISC_STATUS_LENGTH - 1 && status[at] != isc_arg_end;) {
         if (status[at] == isc_arg_win32)
-            return errnoOfWindowsError(status[at + 1]);
+            return long(status[at + 1]);
         at += status[at] == isc_arg_cstring ? 3 : 2;
     }
     return std::nullopt;

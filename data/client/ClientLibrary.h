@@ -90,9 +90,10 @@ public:
     // the library gives them; file names are UTF-8).
     static QList<QByteArray> statusStrings(const ISC_STATUS* status, ISC_STATUS code);
     // The operating system's error number (errno) that the status vector
-    // carries for a failed file operation, if any; an engine on Windows gives
-    // a Windows error, told as its errno counterpart (0 for one without).
+    // carries for a failed file operation, if any.
     static std::optional<int> statusSystemError(const ISC_STATUS* status);
+    // The same as a Windows error code (GetLastError), from an engine on Windows.
+    static std::optional<long> statusWindowsError(const ISC_STATUS* status);
 
     // Keeps, for as long as the library stays loaded, a handle variable that
     // the library may still clear when it drops an object it was never told

@@ -51,7 +51,7 @@ QString olderFileMessage(const QString& path, const QList<long>& versions)
                "motoru onu açamıyor.\r\n"
                "Dosyayı, onu oluşturan Firebird sürümünün sunucusu üzerinden açın ya da o sürümün gbak "
                "programıyla yedeğini alıp bu sürümün gbak programıyla geri yükleyerek dönüştürün")
-        .arg(QFileInfo(path).absoluteFilePath(), found,
+        .arg(isLocalDatabaseName(path) ? QFileInfo(path).absoluteFilePath() : path, found,
              engine.isEmpty() ? QStringLiteral("Firebird 3") : engine);
 }
 

@@ -83,7 +83,12 @@ DatabaseCopy::DatabaseCopy(const QString& databaseName, Reader reader)
 
 void DatabaseCopy::removeName()
 {
+#ifdef Q_OS_WIN
+    // Windows removes no file the engine holds open: the copy's folder goes
+    // with this object, once the copy is detached.
+#else
     m_folder.reset();
+#endif
 }
 
 QString DatabaseCopy::withOriginalName(QString message) const

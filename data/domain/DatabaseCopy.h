@@ -36,7 +36,8 @@ public:
 
     // Once attached, the engine holds the copy open: its name goes at once,
     // so a program ended by a crash or Ctrl+C leaves no copy behind, and the
-    // copy's room is given back when it is detached.
+    // copy's room is given back when it is detached. On Windows the name
+    // stays until this object ends, which must be after the detach.
     void removeName();
 
     // A message of the engine's about the copy, naming the original instead.

@@ -28,6 +28,32 @@ std::optional<FileFault> fileFaultOfSystemError(int code)
     }
 }
 
+std::optional<FileFault> fileFaultOfWindowsError(long code)
+{
+    // By number: a Linux client hears them from a Windows server too.
+    switch (code) {
+    case 2:    // ERROR_FILE_NOT_FOUND
+    case 3:    // ERROR_PATH_NOT_FOUND
+    case 15:   // ERROR_INVALID_DRIVE
+    case 53:   // ERROR_BAD_NETPATH
+    case 67:   // ERROR_BAD_NET_NAME
+    case 161:  // ERROR_BAD_PATHNAME
+        return FileFault::Missing;
+    case 5:   // ERROR_ACCESS_DENIED
+    case 19:  // ERROR_WRITE_PROTECT
+        return FileFault::NoPermission;
+    case 32:  // ERROR_SHARING_VIOLATION
+    case 33:  // ERROR_LOCK_VIOLATION
+        return FileFault::InUse;
+    case 39:   // ERROR_HANDLE_DISK_FULL
+    case 112:  // ERROR_DISK_FULL
+        return FileFault::DiskFull;
+    case 267:  // ERROR_DIRECTORY
+        return FileFault::NotADatabase;
+    default: return std::nullopt;
+    }
+}
+
 QString fileFaultLine(FileFault fault, const QString& path)
 {
     switch (fault) {

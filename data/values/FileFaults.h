@@ -19,6 +19,9 @@ enum class FileFault {
 
 // The fault that an error number of the system (errno) means, if it is one of these.
 std::optional<FileFault> fileFaultOfSystemError(int code);
+// The same for an error code of Windows (GetLastError), which an engine on
+// Windows reports: this program's own there, or a Windows server's.
+std::optional<FileFault> fileFaultOfWindowsError(long code);
 
 // The Turkish line that names the file, says what is wrong and what to do.
 QString fileFaultLine(FileFault fault, const QString& path);

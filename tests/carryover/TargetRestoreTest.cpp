@@ -199,8 +199,9 @@ private slots:
 
         const auto [kind, message] = raised([&] { restoreTarget(module.IBDatabase2, backup); });
         QCOMPARE(kind, u"BackupUnreadable"_s);
-        QVERIFY(message.startsWith(
-            u"Yedek dosyası okunamadı ya da bu programın yedeği değil: %1\n"_s.arg(backup)));
+        QVERIFY2(message.startsWith(u"Yedek dosyası okunamadı ya da bu programın yedeği değil: %1\n"_s.arg(
+                     QDir::toNativeSeparators(backup))),
+                 qPrintable(message));
         QCOMPARE(fileContents(w->targetPath), before);
         QVERIFY(module.IBDatabase2.connected());
         QVERIFY(nothingLeftBeside(w->targetPath));
@@ -208,6 +209,11 @@ private slots:
 
     void aTargetReachedThroughALinkIsRestoredInItsFileAndTheLinkStays()
     {
+#ifdef Q_OS_WIN
+        // Only with a privilege the tests do not have (QFile::link makes a
+        // shortcut), and under Wine the workspace's removal would follow it.
+        QSKIP("no symbolic link can be made for the test on Windows");
+#endif
         const QString real = w->path(u"gercek/KORVAT.FDB"_s);
         QVERIFY(QDir().mkpath(w->path(u"gercek"_s)));
         addGroup(TestDatabase::create(real), 1);

@@ -8,7 +8,7 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QProcess>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
@@ -18,8 +18,12 @@
 #include <optional>
 #include <utility>
 
+using korvat::test::hostPath;
 using korvat::test::RandomShape;
+using korvat::test::runServerTool;
 using korvat::test::SchemaOptions;
+using korvat::test::ServerToolRun;
+using korvat::test::systemFile;
 using korvat::test::TableDef;
 using korvat::test::TestDatabase;
 
@@ -578,13 +582,12 @@ private slots:
         QCOMPARE(backups.size(), backedUp ? 1 : 0);
         if (!backups.isEmpty()) {
             const QString restored = h->path(u"GERI.FDB"_s);
-            QProcess gbak;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-            gbak.setProcessEnvironment(environment);
-            gbak.start(u"gbak"_s, {u"-c"_s, u"-user"_s, u"SYSDBA"_s, u"-password"_s, u"quietbolt"_s,
-                                   QDir(h->settings.backupFolder).filePath(backups.first()), restored});
-            QVERIFY(gbak.waitForFinished(60000) && gbak.exitCode() == 0);
+            const ServerToolRun gbak = runServerTool(
+                {hostPath(systemFile(u"/usr/bin/gbak"_s)), u"-c"_s, u"-user"_s, u"SYSDBA"_s, u"-password"_s,
+                 u"quietbolt"_s, hostPath(QDir(h->settings.backupFolder).filePath(backups.first())),
+                 hostPath(restored)},
+                {{u"LC_ALL"_s, u"C.UTF-8"_s}}, {}, QFileInfo(restored).absolutePath(), 60000);
+            QVERIFY2(gbak.finished && gbak.exitCode == 0, qPrintable(gbak.output));
             const TargetState backedUp(restored);
             for (int t = 0; t < before.tables.size(); ++t)
                 QCOMPARE(backedUp.tables[t].rows, before.tables[t].rows);

@@ -2,10 +2,14 @@
 #include "tests/ui/UiTest.h"
 #include "tests/ui/WindowHarness.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
+
+#include <filesystem>
+#include <system_error>
 
 #include <sys/stat.h>
 
@@ -71,9 +75,24 @@ private slots:
         h->chooseTarget(h->path(u"./tek.fdb"_s).replace(u"/./"_s, u"//"_s));
         refusedAsSame();
         const QString link = h->path(u"bag.fdb"_s);
+#ifdef Q_OS_WIN
+        // A shortcut is no link to the engine: Windows' other name of a file
+        // is a hard link. The engine there opens a file for itself alone and
+        // knows it by its name: the source's other name is refused at once.
+        std::error_code failure;
+        std::filesystem::create_hard_link(file.toStdWString(), link.toStdWString(), failure);
+        QVERIFY2(!failure, failure.message().c_str());
+        h->dialogs.chooseFile(link).press(DialogButton::Ok);
+        h->window->SpeedButton2->click();
+        QVERIFY2(h->dialogs.lastCall().text.startsWith(
+                     u"%1 dosyası başka bir program tarafından kullanılıyor"_s.arg(link)),
+                 qPrintable(h->dialogs.lastCall().text));
+        QVERIFY(!dm->IBDatabase2.connected());
+#else
         QVERIFY(QFile::link(file, link));
         h->chooseTarget(link);
         refusedAsSame();
+#endif
 
         h->chooseTarget(h->createDatabase(u"baska.fdb"_s));
         QVERIFY(h->window->MesajSet());
@@ -114,10 +133,15 @@ private slots:
         h->chooseSource(file);
         QCOMPARE(h->window->edtKaynakDatabase->text(), file);
         QVERIFY(dm->IBDatabase1.connected() && dm->IBDatabase1.databaseName() != file);
-        QVERIFY(!QFile::exists(dm->IBDatabase1.databaseName()));  // nothing left by name
+        const QString copy = dm->IBDatabase1.databaseName();
+#ifndef Q_OS_WIN
+        // Windows keeps the name of a file held open until it is closed.
+        QVERIFY(!QFile::exists(copy));  // nothing left by name
+#endif
         QVERIFY(h->window->lblKaynak->isVisibleTo(h->window.get()));
-        QCOMPARE(h->window->lblKaynak->text(),
-                 u"Kaynak dosya salt okunur: bir kopyasından okunuyor (%1)"_s.arg(file));
+        QCOMPARE(
+            h->window->lblKaynak->text(),
+            u"Kaynak dosya salt okunur: bir kopyasından okunuyor (%1)"_s.arg(QDir::toNativeSeparators(file)));
         const QString target = h->createDatabase(u"hedef.fdb"_s);
         h->chooseTarget(target);
         QVERIFY(h->window->MesajSet());
@@ -135,6 +159,7 @@ private slots:
         h->chooseSource(writable);
         QCOMPARE(dm->IBDatabase1.databaseName(), writable);
         QVERIFY(!h->window->lblKaynak->isVisibleTo(h->window.get()));
+        QVERIFY(!QFile::exists(copy));
     }
 
     void choosingTheSourceOpensItsQueriesInOneReadTransaction()

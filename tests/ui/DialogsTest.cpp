@@ -5,6 +5,7 @@
 #include "ui/u_L_Devir.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,6 +39,40 @@ private:
     QTemporaryDir m_folder;
     bool m_hadHome;
     QByteArray m_savedHome;
+};
+
+// The program's default target folder: under HOME on Linux, so a
+// TemporaryHome makes it private; on Windows C:\Korvat, one for the machine.
+QString korvatFolder(const TemporaryHome& home)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(home);
+    return u"C:/Korvat"_s;
+#else
+    return home.dir().absoluteFilePath(u"Korvat"_s);
+#endif
+}
+
+// A folder made for a test where it was missing, removed again (only if
+// still empty) when this ends.
+class FolderMadeForTest {
+public:
+    explicit FolderMadeForTest(const QString& path) : m_path(path), m_made(!QDir(path).exists())
+    {
+        if (m_made)
+            QDir().mkpath(path);
+    }
+    ~FolderMadeForTest()
+    {
+        if (m_made)
+            QDir().rmdir(m_path);
+    }
+    FolderMadeForTest(const FolderMadeForTest&) = delete;
+    FolderMadeForTest& operator=(const FolderMadeForTest&) = delete;
+
+private:
+    QString m_path;
+    bool m_made;
 };
 
 // The toolkit's Turkish translations while this lives; every later test runs
@@ -296,14 +331,17 @@ private slots:
     void fileDialogWithoutALastFileOpensInKorvat()
     {
         TemporaryHome home;
-        QVERIFY(home.dir().mkpath(u"Korvat"_s));
+        const FolderMadeForTest korvat(korvatFolder(home));
+        QVERIFY(QDir(korvatFolder(home)).exists());
         const auto dialog = QtDialogService::createFileDialog(nullptr, QString(), {});
-        QCOMPARE(dialog->directory().absolutePath(), home.dir().absoluteFilePath(u"Korvat"_s));
+        QCOMPARE(dialog->directory().absolutePath(), korvatFolder(home));
     }
 
     void fileDialogWithoutKorvatKeepsTheToolkitsFolder()
     {
         TemporaryHome home;
+        if (QDir(korvatFolder(home)).exists())
+            QSKIP("this machine has the default target's folder C:\\Korvat");
         const auto dialog = QtDialogService::createFileDialog(nullptr, QString(), {});
         QCOMPARE(dialog->directory(), QFileDialog().directory());
     }

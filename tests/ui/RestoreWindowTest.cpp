@@ -16,6 +16,19 @@
 
 using namespace korvat::test;
 
+namespace {
+
+// Under Wine the test servers run on the Linux host: their hold on a file is
+// not seen by this program's engine, which opens it by its path itself.
+constexpr const char* kHeldByAHostServer =
+    "a server on Wine's Linux host holds the file against nobody: this program's engine opens it itself";
+// A Windows program makes a symbolic link only with a privilege the tests do
+// not have (QFile::link makes a shortcut), and under Wine the workspace's
+// removal would follow one into the host.
+constexpr const char* kNoSymbolicLinks = "no symbolic link can be made for the test on Windows";
+
+}  // namespace
+
 class RestoreWindowTest : public WindowTestCase {
     Q_OBJECT
 
@@ -121,6 +134,9 @@ private slots:
     // The operator's KORVAT.FDB a link to the file the shop's product uses.
     void aTargetChosenThroughALinkHasItsFileRestoredAndTheLinkStays()
     {
+#ifdef Q_OS_WIN
+        QSKIP(kNoSymbolicLinks);
+#endif
         const QString real = h->createDatabase(u"URUN.FDB"_s);
         const QString link = QFileInfo(real).absolutePath() + u"/LINK.FDB"_s;
         QVERIFY(QFile::link(real, link));
@@ -186,6 +202,8 @@ private slots:
 
     void aTargetTheLocalServerServesIsRestoredThroughIt()
     {
+        if (serversRunOnAnotherSystem())
+            QSKIP(kHeldByAHostServer);
         LoopbackServer& server = loopbackServer();
         const QString file = u"v%1.fdb"_s.arg(QUuid::createUuid().toString(QUuid::Id128));
         TestDatabase held = TestDatabase::attach(server.createDatabase(file));
@@ -207,6 +225,8 @@ private slots:
 
     void aTargetBehindAnotherPasswordIsBackedUpAndRestoredWithTheLoginGiven()
     {
+        if (serversRunOnAnotherSystem())
+            QSKIP(kHeldByAHostServer);
         LoopbackServer& server = anotherPasswordServer();
         const QString file = u"p%1.fdb"_s.arg(QUuid::createUuid().toString(QUuid::Id128));
         TestDatabase held = TestDatabase::attach(server.createDatabase(file), u"SYSDBA"_s,
@@ -230,6 +250,8 @@ private slots:
 
     void aRestoreWhileAnotherProgramHoldsTheTargetIsRefused()
     {
+        if (serversRunOnAnotherSystem())
+            QSKIP(kHeldByAHostServer);
         LoopbackServer& server = loopbackServer();
         const QString file = u"w%1.fdb"_s.arg(QUuid::createUuid().toString(QUuid::Id128));
         TestDatabase held = TestDatabase::attach(server.createDatabase(file));

@@ -7,6 +7,7 @@
 #include "ui/u_L_Devir.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
@@ -56,10 +57,17 @@ private slots:
         const ScriptedDialogs::Call& box = dialogs.lastCall();
         QCOMPARE(box.caption, u"Application Error"_s);
         QCOMPARE(box.icon, DialogIcon::Error);
-        QVERIFY(box.text.startsWith(u"Exception MissingFileError in module window_tests at "_s));
-        QVERIFY(box.text.contains(
-            u".\r\n%1 dosyası bulunamadı. Dosyanın yolunu denetleyip yeniden seçin.\r\n"_s.arg(
-                workspace.settings.defaultTarget)));
+#ifdef Q_OS_WIN
+        const QString module = u"window_tests.exe"_s;  // the program file's name
+#else
+        const QString module = u"window_tests"_s;
+#endif
+        QVERIFY2(box.text.startsWith(u"Exception MissingFileError in module %1 at "_s.arg(module)),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.contains(
+                     u".\r\n%1 dosyası bulunamadı. Dosyanın yolunu denetleyip yeniden seçin.\r\n"_s.arg(
+                         workspace.settings.defaultTarget)),
+                 qPrintable(box.text));
         QVERIFY(box.text.endsWith(u".\r\n"_s));
         QCOMPARE(watcher.mainWindowsShown, 0);
         QVERIFY(dm == nullptr);
@@ -84,7 +92,7 @@ private slots:
         QCOMPARE(dialogs.lastCall().caption, u"Geri yükle"_s);
         QCOMPARE(dialogs.lastCall().text,
                  u"Yarıda kalmış bir geri yükleme bulundu ve geri alındı: hedef veritabanı (%1) geri "
-                 "yüklemeden önceki haliyle duruyor."_s.arg(target));
+                 "yüklemeden önceki haliyle duruyor."_s.arg(QDir::toNativeSeparators(target)));
         QCOMPARE(workspace.committedCount(u"T_GRUBU"_s), 1);
         QVERIFY(!QFile::exists(target + u".geri-yukleme"_s));
         QVERIFY(!QFile::exists(target + u".geri-yukleme-oncesi"_s));

@@ -8,9 +8,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTableView>
 #include <QTest>
 #include <cmath>
@@ -374,6 +374,10 @@ private slots:
 
     void aTargetAServerHoldsOpenIsChosenByItsPathAndCarriedIntoThroughTheServer()
     {
+        if (serversRunOnAnotherSystem())
+            QSKIP(
+                "the server on Wine's Linux host holds the file against nobody: this program's engine opens "
+                "it by its path all the same");
         LoopbackServer& server = loopbackServer();
         TestDatabase source = prepare();
         addCard(source, 1);
@@ -499,15 +503,11 @@ private slots:
         const QString backup = QDir(h->settings.backupFolder).filePath(backups.first());
         QCOMPARE(h->window->lblYedek->text(), u"Son yedek: %1"_s.arg(QDir::toNativeSeparators(backup)));
 
-        QProcess gbak;
-        gbak.setProcessEnvironment([] {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-            return environment;
-        }());
-        gbak.start(u"gbak"_s, {u"-c"_s, u"-user"_s, u"SYSDBA"_s, u"-password"_s, u"quietbolt"_s, backup,
-                               h->path(u"GERI.FDB"_s)});
-        QVERIFY(gbak.waitForFinished(60000) && gbak.exitCode() == 0);
+        const ServerToolRun gbak = runServerTool(
+            {hostPath(systemFile(u"/usr/bin/gbak"_s)), u"-c"_s, u"-user"_s, u"SYSDBA"_s, u"-password"_s,
+             u"quietbolt"_s, hostPath(backup), hostPath(h->path(u"GERI.FDB"_s))},
+            {{u"LC_ALL"_s, u"C.UTF-8"_s}}, {}, QFileInfo(h->path(u"GERI.FDB"_s)).absolutePath(), 60000);
+        QVERIFY2(gbak.finished && gbak.exitCode == 0, qPrintable(gbak.output));
         QCOMPARE(TestDatabase::attach(h->path(u"GERI.FDB"_s)).query(u"select GRUBU from T_GRUBU"_s),
                  (QList<QVariantList>{{u"Eski yıl"_s}}));
     }
