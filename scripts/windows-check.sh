@@ -61,11 +61,8 @@ if [[ ${1:-} != --no-suite ]]; then
   done
   search+=("$(windows_path "$firebird")" "$(windows_path /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
     "$(windows_path /usr/x86_64-w64-mingw32/lib)")
-  # Test programs that do not pass under Wine yet (README, "Windows").
-  not_yet=(ui_tests window_tests carry_over_tests restore_tests kontrol_tests kontrol_window_tests)
   WINEPATH=$(IFS=';'; echo "${search[*]}") FIREBIRD=$(windows_path "$firebird") \
-    LANG=tr_TR.UTF-8 LC_ALL=tr_TR.UTF-8 ctest --test-dir "$build" --output-on-failure \
-    -E "^($(IFS='|'; echo "${not_yet[*]}"))\$"
+    LANG=tr_TR.UTF-8 LC_ALL=tr_TR.UTF-8 ctest --test-dir "$build" --output-on-failure
   wine_end
 fi
 
@@ -103,12 +100,14 @@ new_box() {
   done
   return 1
 }
-answer() {  # presses Return until the box is gone
-  local box=$1 i
+answer() {  # presses Return, and again only if the box is still there after a while
+  local box=$1 i j
   for i in 1 2 3 4 5; do
     xdotool key Return
-    sleep 0.5
-    boxes | grep -qx "$box" || return 0
+    for j in $(seq 20); do
+      sleep 0.2
+      boxes | grep -qx "$box" || return 0
+    done
   done
   fail "box $box ($(xdotool getwindowname "$box")) did not close"
 }
@@ -184,13 +183,13 @@ start_window
 choose 31 'C:\Korvat\KAYNAK.FDB'
 choose 59 'C:\Korvat\KORVAT.FDB'
 shot 8-backed-up
-click 742 548                                 # "Geri yükle", beside the status line
+click 803 575                                 # "Geri yükle", beside the status line
 box=$(new_box) || fail "no list of backups"; shot 9-backups; answer "$box"
 # The question's default is "Vazgeç": going back takes the other button.
 box=$(new_box) || fail "no question before restoring"
 for attempt in 1 2 3; do
   xdotool key shift+Tab Return
-  sleep 1
+  sleep 4
   boxes | grep -qx "$box" || break
 done
 box=$(new_box) || fail "no closing message of the restore"; shot 10-restored; answer "$box"
