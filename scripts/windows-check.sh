@@ -177,14 +177,15 @@ grep -q '^LiberationSans.* yes ' <<<"$(pdffonts "$pdf")" || fail "the report emb
 grep -q 'Devir Raporu' <<<"$(pdftotext "$pdf" -)" || fail "the report's text does not read back"
 pdftoppm -png -r 60 -f 1 -l 1 "$pdf" "$shots/7-report"
 
-# "Geri yükle" in a new session: the target goes back to its newest backup,
-# taken before "Cari Aktar", so the check then finds every account missing.
+# "Geri yükle" in a new session: the target goes back to the backup taken
+# before the session's first transfer wrote into it, so the check then finds
+# every group, card and account of the source missing again.
 start_window
 choose 31 'C:\Korvat\KAYNAK.FDB'
 choose 59 'C:\Korvat\KORVAT.FDB'
 shot 8-backed-up
 click 803 575                                 # "Geri yükle", beside the status line
-box=$(new_box) || fail "no list of backups"; shot 9-backups; answer "$box"
+box=$(new_box) || fail "no list of backups"; sleep 1; shot 9-backups; answer "$box"
 # The question's default is "Vazgeç": going back takes the other button.
 box=$(new_box) || fail "no question before restoring"
 for attempt in 1 2 3; do
@@ -198,5 +199,7 @@ status=0
 wine_run "$installed\\Korvat_Kontrol.exe" 'C:\Korvat\KAYNAK.FDB' 'C:\Korvat\KORVAT.FDB' >"$kontrol_log" 2>&1 || status=$?
 cp "$kontrol_log" "$shots/kontrol-restored.txt"
 [[ $status == 1 ]] || fail "after the restore Korvat_Kontrol ended with $status, not 1 (differs)"
-grep -qE '^Cari hesaplar +13 +0 +13 +0' "$kontrol_log" || fail "after the restore the accounts are not all missing: $(cat "$kontrol_log")"
+for missing in 'Gruplar +12 +0 +12' 'Stok kartları +22 +0 +22' 'Cari hesaplar +13 +0 +13'; do
+  grep -qE "^$missing +0"$'\r'"?\$" "$kontrol_log" || fail "after the restore not all is missing ($missing): $(cat "$kontrol_log")"
+done
 echo "windows-check: passed; screenshots in $shots"
