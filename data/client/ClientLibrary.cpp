@@ -13,7 +13,6 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
-
 namespace korvat {
 
 namespace {
