@@ -269,6 +269,18 @@ template <typename Take> void forEachArgumentOf(const ISC_STATUS* status, ISC_ST
     }
 }
 
+// The value of the status vector's first argument of a kind (a system's
+// error number), wherever it stands.
+std::optional<ISC_STATUS> firstArgumentOfKind(const ISC_STATUS* status, ISC_STATUS kind)
+{
+    for (int at = 0; at < ISC_STATUS_LENGTH - 1 && status[at] != isc_arg_end;) {
+        if (status[at] == kind)
+            return status[at + 1];
+        at += status[at] == isc_arg_cstring ? 3 : 2;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 QList<QByteArray> ClientLibrary::statusStrings(const ISC_STATUS* status, ISC_STATUS code)
@@ -285,22 +297,14 @@ QList<QByteArray> ClientLibrary::statusStrings(const ISC_STATUS* status, ISC_STA
 
 std::optional<int> ClientLibrary::statusSystemError(const ISC_STATUS* status)
 {
-    for (int at = 0; at < ISC_STATUS_LENGTH - 1 && status[at] != isc_arg_end;) {
-        if (status[at] == isc_arg_unix)
-            return int(status[at + 1]);
-        at += status[at] == isc_arg_cstring ? 3 : 2;
-    }
-    return std::nullopt;
+    const std::optional<ISC_STATUS> code = firstArgumentOfKind(status, isc_arg_unix);
+    return code ? std::optional<int>(int(*code)) : std::nullopt;
 }
 
 std::optional<long> ClientLibrary::statusWindowsError(const ISC_STATUS* status)
 {
-    for (int at = 0; at < ISC_STATUS_LENGTH - 1 && status[at] != isc_arg_end;) {
-        if (status[at] == isc_arg_win32)
-            return long(status[at + 1]);
-        at += status[at] == isc_arg_cstring ? 3 : 2;
-    }
-    return std::nullopt;
+    const std::optional<ISC_STATUS> code = firstArgumentOfKind(status, isc_arg_win32);
+    return code ? std::optional<long>(long(*code)) : std::nullopt;
 }
 
 QList<long> ClientLibrary::statusNumbers(const ISC_STATUS* status, ISC_STATUS code)
