@@ -18,8 +18,13 @@ if ((${#recipes[@]} == 0)); then
   recipes=(xlsxwriter firebird-client firebird-engine qt)
 fi
 
+# The recipes also run host tools: Firebird's isql-fb and gpre on an empty
+# database, Qt's host tools and translations, CMake and Ninja. CI starts this
+# beside the Linux set-up, so they are named here too.
 bash scripts/install-packages.sh >&2 g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev \
-  wine64 nsis btyacc m4 dpkg-dev zip unzip librsvg2-bin icoutils
+  wine64 nsis btyacc m4 dpkg-dev zip unzip librsvg2-bin icoutils \
+  g++ cmake ninja-build firebird3.0-utils firebird3.0-server-core firebird3.0-common \
+  qt6-base-dev qt6-translations-l10n
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/korvat/windows
 mkdir -p "$cache"

@@ -9,6 +9,9 @@ cd "$(dirname "$0")/.."
 build=build-windows
 export LC_ALL=C.UTF-8
 
+# What the cross build takes from the host beyond the libraries' recipes:
+# the fonts the report carries, googletest's source, the Qt host tools.
+bash scripts/install-packages.sh fonts-liberation2 fonts-dejavu-core libgtest-dev qt6-base-dev
 prefixes=$(bash scripts/windows-deps.sh | tail -n 1)
 export KORVAT_WINDOWS_PREFIXES=$prefixes
 # Paths found in the dependencies stay in CMake's cache: a rebuilt
