@@ -6,7 +6,9 @@
 # Modules and features the programs do not use are left out to keep the
 # first build short (a quarter of the sources): among them the Direct2D
 # platform (a second copy of the Windows one), HarfBuzz (Turkish needs no
-# shaping) and JPEG. FreeType stays: the offscreen platform is built on it.
+# shaping) and JPEG. FreeType stays: the offscreen platform is built on it;
+# so does the calendar widget, on which the date edit of the carry-over date
+# depends.
 #   qt.sh <prefix> <work-dir>     (KORVAT_MINGW_TOOLCHAIN: the toolchain file)
 set -euo pipefail
 prefix=$1
@@ -36,7 +38,7 @@ cmake -G Ninja -S "$source_tree" -B "$work/build" \
   -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_harfbuzz=OFF \
   -DFEATURE_jpeg=OFF -DFEATURE_movie=OFF -DFEATURE_graphicsview=OFF -DFEATURE_textodfwriter=OFF \
   -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_mdiarea=OFF \
-  -DFEATURE_dockwidget=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF \
+  -DFEATURE_dockwidget=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF \
   -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF -DFEATURE_wizard=OFF -DFEATURE_colordialog=OFF \
   -DFEATURE_fontdialog=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF -DFEATURE_systemtrayicon=OFF \
   >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
