@@ -74,6 +74,9 @@ wine_run "$release" /S
 installed="C:\\Program Files\\Korvat Devir"
 installed_unix=$(wine_unix_path "$installed")
 [[ -f $installed_unix/Korvat_Devir.exe && -f $installed_unix/fbclient.dll ]] || fail "the installer put no program in $installed_unix"
+start_menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Korvat\ Devir
+[[ -f $start_menu/Korvat\ Devir.lnk && -f $installed_unix/korvat.ico ]] ||
+  fail "the installer made no Start menu entry or put its icon elsewhere"
 
 # The demo databases on C:, made by the cross-built maker with the installed
 # client and engine.
@@ -202,4 +205,17 @@ cp "$kontrol_log" "$shots/kontrol-restored.txt"
 for missing in 'Gruplar +12 +0 +12' 'Stok kartları +22 +0 +22' 'Cari hesaplar +13 +0 +13'; do
   grep -qE "^$missing +0"$'\r'"?\$" "$kontrol_log" || fail "after the restore not all is missing ($missing): $(cat "$kontrol_log")"
 done
+
+# The uninstaller removes the programs and their Start menu entry, and leaves
+# the operator's databases and backups.
+# It copies itself away and goes on from there, after the first has ended.
+wine_run "$installed\\Kaldir.exe" /S
+for i in $(seq 100); do
+  [[ -e $installed_unix ]] || break
+  sleep 0.3
+done
+[[ ! -e $installed_unix ]] || fail "the uninstaller left $(ls "$installed_unix")"
+[[ ! -e $start_menu ]] || fail "the uninstaller left the Start menu entry"
+[[ -f $WINEPREFIX/drive_c/Korvat/KORVAT.FDB && -n $(ls "$WINEPREFIX/drive_c/Korvat/Yedek") ]] ||
+  fail "the uninstaller removed the operator's database or backups"
 echo "windows-check: passed; screenshots in $shots"

@@ -47,6 +47,8 @@ FunctionEnd
 Section "Install"
   SetShellVarContext all
   !include "${FILES}"
+  ; The file lists end in a subfolder: the icon goes beside the programs.
+  SetOutPath "$INSTDIR"
   File "/oname=korvat.ico" "${ICON}"
   WriteUninstaller "$INSTDIR\Kaldir.exe"
 
@@ -71,6 +73,8 @@ Section "Uninstall"
   ; live elsewhere (C:\Korvat), are never touched.
   !include "${UNFILES}"
   Delete "$INSTDIR\korvat.ico"
+  ; The embedded engine's log, which it writes beside the programs where it may.
+  Delete "$INSTDIR\firebird.log"
   Delete "$INSTDIR\Kaldir.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
