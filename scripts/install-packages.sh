@@ -5,6 +5,16 @@
 set -euo pipefail
 packages=("$@")
 
+# One install at a time (CI runs the Windows build's beside the Linux
+# set-up): apt waits for its own lock, but the service policy below must
+# not be removed by one install while another still runs.
+# Read-only, so that another user's lock file serves too; apt and what it
+# starts do not inherit it.
+lock=${TMPDIR:-/tmp}/korvat-install-packages.lock
+[[ -e $lock ]] || : >"$lock"
+exec 8<"$lock"
+flock 8
+
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
@@ -18,7 +28,6 @@ if ((${#missing[@]} > 0)); then
   fi
   echo "setup: installing ${missing[*]}"
 
-  # Another install under way (a parallel setup) is waited for.
   # The tests start their own Firebird server on a free loopback port with a
   # private configuration; the package's system service is never used. Where
   # nothing else decides it, keep the install from starting that service
@@ -38,8 +47,8 @@ if ((${#missing[@]} > 0)); then
   }
   trap remove_policy EXIT
 
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y "${missing[@]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update 8<&-
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y "${missing[@]}" 8<&-
 
   remove_policy
   trap - EXIT
